@@ -1,0 +1,56 @@
+// From the roll form's texts to the notepad lines of one roll.
+//
+// ComposeRoll reads the five field texts (ReadInteger and the keywords "None", "Fudge",
+// "F", "f"), builds the roll description such as "7x { 4d6 -low }", rolls every
+// repetition through RollDice and lays the results out on one line or several.
+// Invalid input throws before any die is rolled, so a failed roll changes nothing.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// A field text that is not a number: "'two' is not a valid integer value".
+class ConversionError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A roll too large to make in reasonable time and memory.
+class RollTooLarge : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The value that "None" in the minimum field stands for.
+inline constexpr std::int32_t NoMinimum = -32000;
+// Bounds on one press of the roll button.
+inline constexpr std::int64_t MaxRepetitions = 100000;
+inline constexpr std::int64_t MaxDicePerRoll = 1000000;
+
+struct RollRequest {
+    std::string NumDice, NumSides, Modifier, NumTimes, MinimumRoll;
+    bool DropHigh = false, DropLow = false;
+};
+
+struct RollOptions {
+    bool ShowEachDie = true, MultilineRoll = true, ClearBeforeRoll = true;
+};
+
+struct RollOutput {
+    bool ClearFirst = false;
+    std::vector<std::string> Lines;
+};
+
+// Leading spaces, an optional sign and decimal digits, or "$" and up to 8 hexadecimal
+// digits; the value must fit a signed 32-bit number. Throws ConversionError otherwise.
+std::int32_t ReadInteger(const std::string& text);
+
+// Throws ConversionError for the first field that cannot be read, RollTooLarge for a roll
+// beyond the bounds above; in both cases no die has been rolled.
+RollOutput ComposeRoll(const RollRequest& request, const RollOptions& options);
+
+} // namespace engine
