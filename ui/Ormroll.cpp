@@ -1,0 +1,180 @@
+#include "ui/Ormroll.h"
+
+#include "engine/RollNotation.h"
+#include "ui/FontColourDialog.h"
+#include "ui/HintController.h"
+#include "ui/MenuKeyRouter.h"
+#include "ui/StoredLayout.h"
+
+#include <QEvent>
+#include <QScrollBar>
+#include <QTextCursor>
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// The layout is stored for a screen of 120 pixels per inch.
+constexpr int StoredDpi = 120;
+// The window font's text height in the stored layout.
+constexpr int StoredTextHeight = 20;
+// The window's place on the screen, not scaled.
+constexpr QPoint StoredPosition(234, 159);
+// The notepad ends this far before the right and bottom edges of the client area.
+constexpr int NotepadMargin = 25;
+
+QString fromStd(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent)
+    , hintController(new HintController(this))
+    , menuKeys(new MenuKeyRouter(this))
+{
+    Form1 = this;
+    setupUi(this);
+    move(StoredPosition);
+    MemoFont = new FontColourDialog(this);
+    applyStoredFonts();
+    StoredLayout::scaleChildren(this, StoredLayout::scaleFactor(font(), StoredDpi));
+    buildPresetMenus();
+    registerHints();
+    routeMenuKeys();
+    watchClipboard();
+    connectHandlers();
+    centralWidget()->installEventFilter(this);
+    FormCreate(this);
+}
+
+void TForm1::applyStoredFonts()
+{
+    QFont windowFont(QStringLiteral("System"));
+    windowFont.setPixelSize(21);
+    setFont(StoredLayout::availableFont(windowFont, false, StoredTextHeight));
+
+    QFont notepadFont(QStringLiteral("Fixedsys"));
+    notepadFont.setPixelSize(17);
+    Memo1->setFont(StoredLayout::availableFont(notepadFont, true));
+    QPalette notepadColours = Memo1->palette();
+    notepadColours.setColor(QPalette::Text, Qt::black);
+    Memo1->setPalette(notepadColours);
+
+    // The font dialog starts from a font of its own, not from the notepad's.
+    QFont dialogFont(QStringLiteral("System"));
+    dialogFont.setPointSize(qRound(13 * 72.0 / StoredDpi));
+    MemoFont->setFontAndColour(
+        StoredLayout::availableFont(dialogFont, false), palette().color(QPalette::WindowText));
+}
+
+QList<QWidget*> TForm1::hintedControls() const
+{
+    return { NumDice, NumSides, Modifier, Memo1, NumTimes, DropHigh, DropLow, MinimumRoll };
+}
+
+void TForm1::registerHints()
+{
+    for (QWidget* control : hintedControls())
+        hintController->addControl(control);
+}
+
+void TForm1::connectHandlers()
+{
+    connect(RollButton, &QPushButton::clicked, this, [this] { DoRoll(RollButton); });
+    connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(Exit1); });
+    connect(NotebookFont1, &QAction::triggered, this, [this] { SelectFont(NotebookFont1); });
+    connect(ShowBalloons1, &QAction::triggered, this, [this] { DoBalloons(ShowBalloons1); });
+    connect(Edit2, &QMenu::aboutToShow, this, [this] { SetEditItems(Edit2); });
+    connect(Cut1, &QAction::triggered, this, [this] { Cut1Click(Cut1); });
+    connect(Copy1, &QAction::triggered, this, [this] { Copy1Click(Copy1); });
+    connect(Paste1, &QAction::triggered, this, [this] { Paste1Click(Paste1); });
+    connect(Delete1, &QAction::triggered, this, [this] { Delete1Click(Delete1); });
+    connect(SelectAll1, &QAction::triggered, this, [this] { SelectAll1Click(SelectAll1); });
+}
+
+void TForm1::routeMenuKeys()
+{
+    // Ctrl+F belongs to the File entry, which has no handler: the key does nothing.
+    menuKeys->addKey(
+        QKeySequence(Qt::CTRL | Qt::Key_F), [] {}, nullptr);
+    for (QAction* item : { Cut1, Copy1, Paste1, Delete1 })
+        menuKeys->addKey(
+            item->shortcut(), [this] { SetEditItems(Edit2); }, item);
+    qApp->installEventFilter(menuKeys);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        FormResize(this);
+    if (openPresetMenu(watched, event))
+        return true;
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::FormCreate(QObject*)
+{
+    Memo1->setFocus();
+    show();
+}
+
+void TForm1::FormResize(QObject*)
+{
+    const QSize client = centralWidget()->size();
+    const QRect notepad = Memo1->geometry();
+    const int height = std::max(0, client.height() - notepad.top() - NotepadMargin);
+    const int width = std::max(0, client.width() - notepad.left() - NotepadMargin);
+    Memo1->resize(width, height);
+}
+
+void TForm1::Exit1Click(QObject*)
+{
+    close();
+}
+
+void TForm1::DoRoll(QObject*)
+{
+    engine::RollRequest request;
+    request.DropLow = DropLow->isChecked();
+    request.DropHigh = DropHigh->isChecked();
+    request.NumDice = NumDice->text().toStdString();
+    request.MinimumRoll = MinimumRoll->text().toStdString();
+    request.NumSides = NumSides->text().toStdString();
+    request.Modifier = Modifier->text().toStdString();
+    request.NumTimes = NumTimes->text().toStdString();
+    engine::RollOptions options;
+    options.ShowEachDie = ShowEachDie1->isChecked();
+    options.MultilineRoll = MultilineRoll1->isChecked();
+    options.ClearBeforeRoll = ClearBeforeRoll1->isChecked();
+
+    const engine::RollOutput output = engine::ComposeRoll(request, options);
+
+    if (output.ClearFirst)
+        Memo1->clear();
+    appendLines(output.Lines);
+}
+
+void TForm1::appendLines(const std::vector<std::string>& lines)
+{
+    // Each line goes on a line of its own: after text that ends with a line break (or no
+    // text) a line is followed by a break, otherwise a break comes first. The whole roll is
+    // inserted as one edit, so that a large roll is fast and undone in one step.
+    QTextDocument* notepad = Memo1->document();
+    const int length = notepad->characterCount() - 1;
+    const bool onFreshLine = length == 0 || notepad->characterAt(length - 1) == QChar::ParagraphSeparator;
+    QString text;
+    for (const std::string& line : lines) {
+        if (!onFreshLine)
+            text += QLatin1Char('\n');
+        text += fromStd(line);
+        if (onFreshLine)
+            text += QLatin1Char('\n');
+    }
+    QTextCursor end(notepad);
+    end.movePosition(QTextCursor::End);
+    end.insertText(text);
+    Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
+}

@@ -1,0 +1,93 @@
+// The main window: the roll form on the left, the notepad on the right, the menu bar.
+//
+// A roll flows from the form to the engine and back to the notepad: DoRoll gathers the
+// five field texts, the drop check boxes and the Preferences flags, engine::ComposeRoll
+// reads and rolls them (or throws, changing nothing), and the lines are appended to the
+// notepad Memo1. The notepad is also a plain text editor: the Edit menu acts on it from
+// anywhere in the program, the File menu empties, opens, saves and prints it.
+//
+// Every control, menu and item of the stored layout is a public member under its own name
+// (from Ui::TForm1); the handlers are public slots named after what they do.
+#pragma once
+
+#include "ui_Ormroll.h"
+
+#include <QMainWindow>
+#include <string>
+#include <vector>
+
+class FontColourDialog;
+class HintController;
+class MenuKeyRouter;
+
+class TForm1 : public QMainWindow, public Ui::TForm1 {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+
+    // The preset menus of the five roll fields and their items.
+    QMenu* NumDicePU;
+    QAction *N11, *N21, *N31, *N41, *N51, *N61, *N81, *N101, *N121, *N201;
+    QMenu* NumSidesPU;
+    QAction *N22, *N32, *Fudge1, *N42, *N62, *N82, *N102, *N122, *N202, *N301, *N1001, *N10001;
+    QMenu* ModiifyPU;
+    QAction *N203, *N103, *N83, *N63, *N52, *N43, *N33, *N23, *N12, *N01, *N13, *N24, *N34, *N44, *N53, *N64,
+        *N84, *N104, *N204;
+    QMenu* RepeatPU;
+    QAction *N14, *N25, *N35, *N45, *N54, *N65, *N71, *N85, *N91, *N105, *N111, *N123, *N205;
+    QMenu* MinRollPU;
+    QAction *N66, *N55, *N46, *N36, *N26, *N15, *N02, *None1;
+    QAction *N131, *N181;
+
+    // The notepad's font dialog, with its own font and colour.
+    FontColourDialog* MemoFont;
+
+    // Hints of the eight controls that have one.
+    HintController* hints() const { return hintController; }
+
+public slots:
+    void FormResize(QObject* Sender);
+    void SelectFont(QObject* Sender);
+    void Exit1Click(QObject* Sender);
+    void NumDiceChange(QObject* Sender);
+    void NumSidesChange(QObject* Sender);
+    void ModifierChange(QObject* Sender);
+    void NumTimesChange(QObject* Sender);
+    void DoBalloons(QObject* Sender);
+    void DoRoll(QObject* Sender);
+    void Cut1Click(QObject* Sender);
+    void Copy1Click(QObject* Sender);
+    void Paste1Click(QObject* Sender);
+    void Delete1Click(QObject* Sender);
+    void SetEditItems(QObject* Sender);
+    void SelectAll1Click(QObject* Sender);
+    void MinRollChange(QObject* Sender);
+    void SetSides(QObject* Sender);
+    void FormCreate(QObject* Sender);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void applyStoredFonts();
+    void buildPresetMenus();
+    QMenu* presetMenuOf(QObject* field) const;
+    bool openPresetMenu(QObject* field, QEvent* event);
+    // Writing a field's text: nothing at all happens when the text is already equal.
+    static void setFieldText(QLineEdit* field, const QString& text);
+    // The eight controls with a hint, in the order "Show Balloons" switches them.
+    QList<QWidget*> hintedControls() const;
+    void connectHandlers();
+    void routeMenuKeys();
+    void registerHints();
+    void watchClipboard();
+    void EnableEditItems();
+    void appendLines(const std::vector<std::string>& lines);
+
+    HintController* hintController;
+    MenuKeyRouter* menuKeys;
+    bool clipboardHasText = false;
+};
+
+// The one main window of the program, set as soon as its construction begins.
+extern TForm1* Form1;
