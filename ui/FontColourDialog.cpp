@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QFormLayout>
 #include <QPainter>
 #include <QPixmap>
@@ -78,7 +79,12 @@ void FontColourDialog::setFontAndColour(const QFont& font, const QColor& colour)
 void FontColourDialog::showEvent(QShowEvent* event)
 {
     // Every showing starts from the dialog's own font, not from what was last cancelled.
-    chooser->setCurrentFont(chosenFont);
+    // Without a style name the chooser may pick any style of the family (DejaVu Sans
+    // came up Oblique): name the style the font really has.
+    QFont start = chosenFont;
+    if (start.styleName().isEmpty())
+        start.setStyleName(QFontInfo(start).styleName());
+    chooser->setCurrentFont(start);
     int index = colours->findData(chosenColour);
     if (index < 0) {
         colours->addItem(swatch(chosenColour), chosenColour.name(), chosenColour);

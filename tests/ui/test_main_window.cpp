@@ -1,0 +1,303 @@
+// The main window as a user meets it: start state, rolls into the notepad, the error box,
+// the notepad following the window, the menu keys, the Edit menu, presets and preferences.
+#include "engine/RollEngine.h"
+#include "tests/ui/DialogAnswerer.h"
+#include "ui/DiceApplication.h"
+#include "ui/FontColourDialog.h"
+#include "ui/HintController.h"
+#include "ui/Ormroll.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TForm1> form;
+
+    void setNotepad(const QString& text) { form->Memo1->setPlainText(text); }
+    QString notepad() const { return form->Memo1->toPlainText(); }
+    void selectInNotepad(int from, int to)
+    {
+        QTextCursor cursor(form->Memo1->document());
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        form->Memo1->setTextCursor(cursor);
+    }
+    // Faces 1, 1, 6, 2, 2, 5 for six-sided dice from this state.
+    static void fixGenerator()
+    {
+        engine::Seeded = true;
+        engine::GeneratorState = 0;
+    }
+
+private slots:
+    void init()
+    {
+        QGuiApplication::clipboard()->clear();
+        form = std::make_unique<TForm1>();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+    void cleanup() { form.reset(); }
+
+    void startState()
+    {
+        QCOMPARE(form->windowTitle(), QStringLiteral("Orm's Dice Roller"));
+        QCOMPARE(form->NumDice->text(), QStringLiteral("2"));
+        QCOMPARE(form->NumSides->text(), QStringLiteral("6"));
+        QCOMPARE(form->Modifier->text(), QStringLiteral("+0"));
+        QCOMPARE(form->NumTimes->text(), QStringLiteral("1"));
+        QCOMPARE(form->MinimumRoll->text(), QStringLiteral("None"));
+        QVERIFY(!form->DropHigh->isChecked() && !form->DropLow->isChecked());
+        for (QAction* flag : { form->ShowBalloons1, form->MultilineRoll1, form->ShowEachDie1, form->ClearBeforeRoll1 })
+            QVERIFY2(flag->isCheckable() && flag->isChecked(), qPrintable(flag->text()));
+        QCOMPARE(form->Memo1->document()->blockCount(), 5);
+        QVERIFY(notepad().endsWith(QStringLiteral("\nTip: Use right mouse button access pop-up \nmenus.")));
+        QCOMPARE(QApplication::focusWidget(), form->Memo1);
+        QVERIFY(!form->RollButton->isDefault() && !form->RollButton->autoDefault());
+    }
+
+    void menuBar_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("key");
+        const char* rows[][2] = {
+            { "&File", "" },          { "&New", "" },          { "&Open ...", "" },
+            { "&Save", "" },          { "Save &as ...", "" },  { "&Print ...", "" },
+            { "E&xit", "" },          { "&Edit", "" },         { "Cu&t", "Ctrl+X" },
+            { "&Copy", "Ctrl+C" },    { "&Paste", "Ctrl+V" },  { "&Delete", "Ctrl+D" },
+            { "Se&lect All", "" },    { "&Help", "" },         { "About ...", "" },
+            { "Topics ...", "" },     { "Preferences", "" },   { "Notebook Font ...", "" },
+            { "Show Balloons", "" },  { "Multi-line Roll", "" }, { "Show Each Die", "" },
+            { "Clear Before Roll", "" },
+        };
+        for (const auto& row : rows)
+            QTest::newRow(row[0]) << QString::fromUtf8(row[0]) << QString::fromUtf8(row[1]);
+    }
+    void menuBar()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, key);
+        QList<QAction*> found;
+        for (QAction* action : form->findChildren<QAction*>()) {
+            if (action->text() == caption)
+                found.append(action);
+        }
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first()->shortcut().toString(), key);
+        QVERIFY(found.first()->isEnabled());
+        QStringList bar;
+        for (QAction* entry : form->MainMenu1->actions())
+            bar << entry->text();
+        QCOMPARE(bar, (QStringList{ "&File", "&Edit", "&Help", "Preferences" }));
+    }
+
+    void rollAppends_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("clearFirst");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("empty notepad") << "" << false << "Dice Roll: { 2d6  }\n1: 1+1 = 2\n";
+        QTest::newRow("text ending in a break") << "notes\n" << false << "notes\nDice Roll: { 2d6  }\n1: 1+1 = 2\n";
+        QTest::newRow("text without a final break") << "notes" << false << "notes\nDice Roll: { 2d6  }\n1: 1+1 = 2";
+        QTest::newRow("clear before roll") << "notes" << true << "Dice Roll: { 2d6  }\n1: 1+1 = 2\n";
+    }
+    void rollAppends()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, clearFirst);
+        QFETCH(QString, after);
+        setNotepad(before);
+        form->ClearBeforeRoll1->setChecked(clearFirst);
+        fixGenerator();
+        QTest::mouseClick(form->RollButton, Qt::LeftButton);
+        QCOMPARE(notepad(), after);
+    }
+
+    void rollIsOneEdit()
+    {
+        setNotepad(QStringLiteral("notes"));
+        form->ClearBeforeRoll1->setChecked(false);
+        form->NumTimes->setText(QStringLiteral("3"));
+        form->DoRoll(form->RollButton);
+        form->Memo1->undo();
+        QCOMPARE(notepad(), QStringLiteral("notes"));
+    }
+
+    void invalidFieldShowsErrorBoxAndChangesNothing()
+    {
+        setNotepad(QStringLiteral("keep me"));
+        form->NumDice->setText(QStringLiteral("two"));
+        engine::Seeded = false;
+        engine::GeneratorState = 77;
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        bool mainWindowBlocked = false;
+        answerNextModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            mainWindowBlocked = !form->isEnabled() || QApplication::activeModalWidget() == box;
+            QCOMPARE(box->buttons().size(), 1);
+            box->button(QMessageBox::Ok)->click();
+        });
+        QTest::mouseClick(form->RollButton, Qt::LeftButton);
+        QCOMPARE(text, QStringLiteral("'two' is not a valid integer value."));
+        QCOMPARE(title, QStringLiteral("Tamblers Dice Roller"));
+        QCOMPARE(icon, QMessageBox::Critical);
+        QVERIFY(mainWindowBlocked);
+        QCOMPARE(notepad(), QStringLiteral("keep me"));
+        QVERIFY(!engine::Seeded);
+        QCOMPARE(engine::GeneratorState, 77u);
+        // The program runs on: the corrected field rolls.
+        form->NumDice->setText(QStringLiteral("2"));
+        form->DoRoll(form->RollButton);
+        QVERIFY(notepad().startsWith(QStringLiteral("Dice Roll: { 2d6  }\n1: ")));
+    }
+
+    void notepadFollowsWindow_data()
+    {
+        QTest::addColumn<QSize>("client");
+        QTest::newRow("ordinary") << QSize(600, 400);
+        QTest::newRow("large") << QSize(1200, 900);
+        QTest::newRow("too narrow for the notepad") << QSize(200, 400);
+        QTest::newRow("too low for the notepad") << QSize(600, 20);
+    }
+    void notepadFollowsWindow()
+    {
+        QFETCH(QSize, client);
+        const QPoint stored = form->Memo1->pos();
+        const int menuHeight = form->height() - form->centralWidget()->height();
+        form->resize(client.width(), client.height() + menuHeight);
+        QTRY_COMPARE(form->centralWidget()->size(), client);
+        QCOMPARE(form->Memo1->pos(), stored);
+        QCOMPARE(form->Memo1->width(), std::max(0, client.width() - stored.x() - 25));
+        QCOMPARE(form->Memo1->height(), std::max(0, client.height() - stored.y() - 25));
+    }
+
+    void ctrlCInRollFieldCopiesNotepadSelection()
+    {
+        setNotepad(QStringLiteral("hello world"));
+        selectInNotepad(0, 5);
+        form->NumDice->setFocus();
+        form->NumDice->selectAll();
+        QTest::keyClick(form->NumDice, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("hello"));
+        // Ctrl+V there pastes into the notepad at its caret, not into the field.
+        selectInNotepad(11, 11);
+        QTest::keyClick(form->NumDice, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(notepad(), QStringLiteral("hello worldhello"));
+        QCOMPARE(form->NumDice->text(), QStringLiteral("2"));
+    }
+
+    void keysWithoutEffect_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Ctrl+X with nothing selected") << int(Qt::Key_X);
+        QTest::newRow("Ctrl+D with nothing selected") << int(Qt::Key_D);
+        QTest::newRow("Ctrl+F belongs to the File entry") << int(Qt::Key_F);
+    }
+    void keysWithoutEffect()
+    {
+        QFETCH(int, key);
+        setNotepad(QStringLiteral("notes"));
+        form->NumDice->setFocus();
+        form->NumDice->selectAll();
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        QTest::keyClick(form->NumDice, Qt::Key(key), Qt::ControlModifier);
+        QCOMPARE(form->NumDice->text(), QStringLiteral("2"));
+        QCOMPARE(notepad(), QStringLiteral("notes"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    }
+
+    void cutAndDeleteActOnNotepadFromField()
+    {
+        setNotepad(QStringLiteral("abcdef"));
+        form->NumSides->setFocus();
+        selectInNotepad(0, 2);
+        QTest::keyClick(form->NumSides, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ab"));
+        selectInNotepad(0, 2);
+        QTest::keyClick(form->NumSides, Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(notepad(), QStringLiteral("ef"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ab"));
+        QCOMPARE(form->NumSides->text(), QStringLiteral("6"));
+    }
+
+    void editEnabledStates_data()
+    {
+        QTest::addColumn<bool>("selection");
+        QTest::addColumn<bool>("clipboardText");
+        QTest::newRow("nothing selected, empty clipboard") << false << false;
+        QTest::newRow("nothing selected, text on clipboard") << false << true;
+        QTest::newRow("selection, empty clipboard") << true << false;
+        QTest::newRow("selection, text on clipboard") << true << true;
+    }
+    void editEnabledStates()
+    {
+        QFETCH(bool, selection);
+        QFETCH(bool, clipboardText);
+        setNotepad(QStringLiteral("some text"));
+        selectInNotepad(0, selection ? 4 : 0);
+        if (clipboardText)
+            QGuiApplication::clipboard()->setText(QStringLiteral("x"));
+        else
+            QGuiApplication::clipboard()->clear();
+        form->SetEditItems(form->Edit2);
+        QCOMPARE(form->Cut1->isEnabled(), selection);
+        QCOMPARE(form->Copy1->isEnabled(), selection);
+        QCOMPARE(form->Delete1->isEnabled(), selection);
+        QCOMPARE(form->Paste1->isEnabled(), clipboardText);
+        QVERIFY(form->SelectAll1->isEnabled());
+    }
+
+    void selectAllThenDeleteEmptiesNotepad()
+    {
+        setNotepad(QStringLiteral("one\ntwo"));
+        form->NumDice->setFocus();
+        form->SelectAll1->trigger();
+        form->SetEditItems(form->Edit2);
+        form->Delete1->trigger();
+        QCOMPARE(notepad(), QString());
+    }
+
+    void keyboardFocusAndKeys()
+    {
+        // Tab order: notepad, the dice frame, repeat count, button, modifier, minimum.
+        const QList<QWidget*> order{ form->NumSides, form->DropHigh, form->DropLow, form->NumTimes,
+                                     form->RollButton, form->Modifier, form->MinimumRoll, form->Memo1 };
+        form->NumDice->setFocus();
+        for (QWidget* next : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        form->Memo1->setFocus();
+        setNotepad(QString());
+        QTest::keyClick(form->Memo1, Qt::Key_Tab);
+        QCOMPARE(notepad(), QStringLiteral("\t"));
+        // A roll field entered by the keyboard selects its whole text.
+        form->RollButton->setFocus();
+        QTest::keyClick(form->RollButton, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form->Modifier);
+        QCOMPARE(form->Modifier->selectedText(), QStringLiteral("+0"));
+        // Enter in a roll field does not roll.
+        QTest::keyClick(form->Modifier, Qt::Key_Return);
+        QCOMPARE(notepad(), QStringLiteral("\t"));
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    DiceApplication app(argc, argv);
+    TestMainWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_main_window.moc"
