@@ -3,21 +3,30 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QWidget>
 
-MenuKeyRouter::MenuKeyRouter(QObject* parent)
-    : QObject(parent)
+MenuKeyRouter::MenuKeyRouter(QWidget* mainWindow)
+    : QObject(mainWindow)
+    , mainWindow(mainWindow)
 {
 }
 
 void MenuKeyRouter::addKey(const QKeySequence& key, std::function<void()> openEntry, QAction* item)
 {
-    keys.append({ key, std::move(openEntry), item });
+    keys.append({ key, std::move(openEntry), item, false });
 }
 
-const MenuKeyRouter::BarKey* MenuKeyRouter::find(const QKeySequence& key) const
+void MenuKeyRouter::addKeyForOtherWindows(const QKeySequence& key, std::function<void()> openEntry)
 {
+    keys.append({ key, std::move(openEntry), nullptr, true });
+}
+
+const MenuKeyRouter::BarKey* MenuKeyRouter::find(const QKeySequence& key, const QObject* receiver) const
+{
+    const auto* widget = qobject_cast<const QWidget*>(receiver);
+    const bool inMainWindow = widget && widget->window() == mainWindow;
     for (const BarKey& barKey : keys) {
-        if (barKey.key == key)
+        if (barKey.key == key && !(barKey.otherWindowsOnly && inMainWindow))
             return &barKey;
     }
     return nullptr;
@@ -41,7 +50,7 @@ bool MenuKeyRouter::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
 
-    const BarKey* barKey = find(key);
+    const BarKey* barKey = find(key, watched);
     if (!barKey)
         return false;
     barKey->openEntry();

@@ -14,14 +14,19 @@
 #include <functional>
 
 class QAction;
+class QWidget;
 
 class MenuKeyRouter : public QObject {
     Q_OBJECT
 public:
-    explicit MenuKeyRouter(QObject* parent = nullptr);
+    // mainWindow: the window that holds the menu bar.
+    explicit MenuKeyRouter(QWidget* mainWindow);
 
     // key belongs to a bar entry: openEntry runs first, then item (if any) when enabled.
     void addKey(const QKeySequence& key, std::function<void()> openEntry, QAction* item);
+    // A key that the menu bar handles by itself in its own window (Alt and an access
+    // letter), routed to openEntry from the program's other windows only.
+    void addKeyForOtherWindows(const QKeySequence& key, std::function<void()> openEntry);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -31,9 +36,11 @@ private:
         QKeySequence key;
         std::function<void()> openEntry;
         QAction* item;
+        bool otherWindowsOnly;
     };
-    const BarKey* find(const QKeySequence& key) const;
+    const BarKey* find(const QKeySequence& key, const QObject* receiver) const;
 
+    QWidget* mainWindow;
     QList<BarKey> keys;
     QKeySequence swallowPress; // a matched key whose press must not reach the focused control
 };

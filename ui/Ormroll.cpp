@@ -103,6 +103,15 @@ void TForm1::routeMenuKeys()
     for (QAction* item : { Cut1, Copy1, Paste1, Delete1 })
         menuKeys->addKey(
             item->shortcut(), [this] { SetEditItems(Edit2); }, item);
+    // Alt and an access letter opens that menu of this window from the about box and the
+    // help window too.
+    for (QMenu* menu : { File1, Edit2, Help1 }) {
+        menuKeys->addKeyForOtherWindows(QKeySequence::mnemonic(menu->title()), [this, menu] {
+            activateWindow();
+            raise();
+            MainMenu1->setActiveAction(menu->menuAction());
+        });
+    }
     qApp->installEventFilter(menuKeys);
 }
 

@@ -54,7 +54,8 @@ private slots:
         QCOMPARE(form->NumTimes->text(), QStringLiteral("1"));
         QCOMPARE(form->MinimumRoll->text(), QStringLiteral("None"));
         QVERIFY(!form->DropHigh->isChecked() && !form->DropLow->isChecked());
-        for (QAction* flag : { form->ShowBalloons1, form->MultilineRoll1, form->ShowEachDie1, form->ClearBeforeRoll1 })
+        for (QAction* flag :
+            { form->ShowBalloons1, form->MultilineRoll1, form->ShowEachDie1, form->ClearBeforeRoll1 })
             QVERIFY2(flag->isCheckable() && flag->isChecked(), qPrintable(flag->text()));
         QCOMPARE(form->Memo1->document()->blockCount(), 5);
         QVERIFY(notepad().endsWith(QStringLiteral("\nTip: Use right mouse button access pop-up \nmenus.")));
@@ -67,13 +68,27 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("key");
         const char* rows[][2] = {
-            { "&File", "" },          { "&New", "" },          { "&Open ...", "" },
-            { "&Save", "" },          { "Save &as ...", "" },  { "&Print ...", "" },
-            { "E&xit", "" },          { "&Edit", "" },         { "Cu&t", "Ctrl+X" },
-            { "&Copy", "Ctrl+C" },    { "&Paste", "Ctrl+V" },  { "&Delete", "Ctrl+D" },
-            { "Se&lect All", "" },    { "&Help", "" },         { "About ...", "" },
-            { "Topics ...", "" },     { "Preferences", "" },   { "Notebook Font ...", "" },
-            { "Show Balloons", "" },  { "Multi-line Roll", "" }, { "Show Each Die", "" },
+            { "&File", "" },
+            { "&New", "" },
+            { "&Open ...", "" },
+            { "&Save", "" },
+            { "Save &as ...", "" },
+            { "&Print ...", "" },
+            { "E&xit", "" },
+            { "&Edit", "" },
+            { "Cu&t", "Ctrl+X" },
+            { "&Copy", "Ctrl+C" },
+            { "&Paste", "Ctrl+V" },
+            { "&Delete", "Ctrl+D" },
+            { "Se&lect All", "" },
+            { "&Help", "" },
+            { "About ...", "" },
+            { "Topics ...", "" },
+            { "Preferences", "" },
+            { "Notebook Font ...", "" },
+            { "Show Balloons", "" },
+            { "Multi-line Roll", "" },
+            { "Show Each Die", "" },
             { "Clear Before Roll", "" },
         };
         for (const auto& row : rows)
@@ -94,7 +109,7 @@ private slots:
         QStringList bar;
         for (QAction* entry : form->MainMenu1->actions())
             bar << entry->text();
-        QCOMPARE(bar, (QStringList{ "&File", "&Edit", "&Help", "Preferences" }));
+        QCOMPARE(bar, (QStringList { "&File", "&Edit", "&Help", "Preferences" }));
     }
 
     void rollAppends_data()
@@ -103,8 +118,10 @@ private slots:
         QTest::addColumn<bool>("clearFirst");
         QTest::addColumn<QString>("after");
         QTest::newRow("empty notepad") << "" << false << "Dice Roll: { 2d6  }\n1: 1+1 = 2\n";
-        QTest::newRow("text ending in a break") << "notes\n" << false << "notes\nDice Roll: { 2d6  }\n1: 1+1 = 2\n";
-        QTest::newRow("text without a final break") << "notes" << false << "notes\nDice Roll: { 2d6  }\n1: 1+1 = 2";
+        QTest::newRow("text ending in a break") << "notes\n"
+                                                << false << "notes\nDice Roll: { 2d6  }\n1: 1+1 = 2\n";
+        QTest::newRow("text without a final break")
+            << "notes" << false << "notes\nDice Roll: { 2d6  }\n1: 1+1 = 2";
         QTest::newRow("clear before roll") << "notes" << true << "Dice Roll: { 2d6  }\n1: 1+1 = 2\n";
     }
     void rollAppends()
@@ -231,6 +248,28 @@ private slots:
         QCOMPARE(form->NumSides->text(), QStringLiteral("6"));
     }
 
+    void menuKeysFromAnotherWindow()
+    {
+        // Any other window of the program, such as the help window, with a text field in it.
+        QWidget other;
+        auto* field = new QLineEdit(QStringLiteral("field"), &other);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        field->setFocus();
+        field->selectAll();
+        setNotepad(QStringLiteral("abcdef"));
+        selectInNotepad(0, 3);
+        QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(notepad(), QStringLiteral("def"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("abc"));
+        QCOMPARE(field->text(), QStringLiteral("field"));
+        // Alt and an access letter opens that menu of the main window.
+        QTest::keyClick(field, Qt::Key_E, Qt::AltModifier);
+        QTRY_VERIFY(form->Edit2->isVisible());
+        form->Edit2->close();
+    }
+
     void editEnabledStates_data()
     {
         QTest::addColumn<bool>("selection");
@@ -271,8 +310,8 @@ private slots:
     void keyboardFocusAndKeys()
     {
         // Tab order: notepad, the dice frame, repeat count, button, modifier, minimum.
-        const QList<QWidget*> order{ form->NumSides, form->DropHigh, form->DropLow, form->NumTimes,
-                                     form->RollButton, form->Modifier, form->MinimumRoll, form->Memo1 };
+        const QList<QWidget*> order { form->NumSides, form->DropHigh, form->DropLow, form->NumTimes,
+            form->RollButton, form->Modifier, form->MinimumRoll, form->Memo1 };
         form->NumDice->setFocus();
         for (QWidget* next : order) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

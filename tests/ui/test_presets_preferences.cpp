@@ -20,9 +20,9 @@ class TestPresetsPreferences : public QObject {
 
     QMenu* menuOf(const QString& field) const
     {
-        const std::map<QString, QMenu*> menus{ { "NumDice", form->NumDicePU },     { "NumSides", form->NumSidesPU },
-                                              { "Modifier", form->ModiifyPU },    { "NumTimes", form->RepeatPU },
-                                              { "MinimumRoll", form->MinRollPU } };
+        const std::map<QString, QMenu*> menus { { "NumDice", form->NumDicePU },
+            { "NumSides", form->NumSidesPU }, { "Modifier", form->ModiifyPU }, { "NumTimes", form->RepeatPU },
+            { "MinimumRoll", form->MinRollPU } };
         return menus.at(field);
     }
     QLineEdit* field(const QString& name) const { return form->findChild<QLineEdit*>(name); }
@@ -47,16 +47,19 @@ private slots:
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QStringList>("captions");
-        QTest::newRow("dice") << "NumDice" << QStringList{ "1", "2", "3", "4", "5", "6", "8", "10", "12", "20" };
+        QTest::newRow("dice") << "NumDice"
+                              << QStringList { "1", "2", "3", "4", "5", "6", "8", "10", "12", "20" };
         QTest::newRow("sides") << "NumSides"
-                               << QStringList{ "2", "3", "Fudge", "4", "6", "8", "10", "12", "13", "18", "20",
-                                               "30", "100", "1000" };
+                               << QStringList { "2", "3", "Fudge", "4", "6", "8", "10", "12", "13", "18",
+                                      "20", "30", "100", "1000" };
         QTest::newRow("modifier") << "Modifier"
-                                  << QStringList{ "-20", "-10", "-8", "-6", "-5", "-4", "-3", "-2", "-1", "+0",
-                                                  "+1", "+2", "+3", "+4", "+5", "+6", "+8", "+10", "+20" };
+                                  << QStringList { "-20", "-10", "-8", "-6", "-5", "-4", "-3", "-2", "-1",
+                                         "+0", "+1", "+2", "+3", "+4", "+5", "+6", "+8", "+10", "+20" };
         QTest::newRow("repeat") << "NumTimes"
-                                << QStringList{ "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "20" };
-        QTest::newRow("minimum") << "MinimumRoll" << QStringList{ "6", "5", "4", "3", "2", "1", "0", "None" };
+                                << QStringList { "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11",
+                                       "12", "20" };
+        QTest::newRow("minimum") << "MinimumRoll"
+                                 << QStringList { "6", "5", "4", "3", "2", "1", "0", "None" };
     }
     void menuItems()
     {
@@ -75,11 +78,16 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("changes");
-        QTest::newRow("new value replaces the text") << "NumDice" << "8" << 1;
-        QTest::newRow("signed modifier") << "Modifier" << "+2" << 1;
-        QTest::newRow("equal text: nothing happens") << "Modifier" << "+0" << 0;
-        QTest::newRow("None as minimum") << "MinimumRoll" << "None" << 0;
-        QTest::newRow("zero as minimum") << "MinimumRoll" << "0" << 1;
+        QTest::newRow("new value replaces the text") << "NumDice"
+                                                     << "8" << 1;
+        QTest::newRow("signed modifier") << "Modifier"
+                                         << "+2" << 1;
+        QTest::newRow("equal text: nothing happens") << "Modifier"
+                                                     << "+0" << 0;
+        QTest::newRow("None as minimum") << "MinimumRoll"
+                                         << "None" << 0;
+        QTest::newRow("zero as minimum") << "MinimumRoll"
+                                         << "0" << 1;
     }
     void choosingPreset()
     {
@@ -105,12 +113,18 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("minimum");
-        QTest::newRow("Fudge") << "Fudge" << "None";
-        QTest::newRow("fudge") << "fudge" << "3";
-        QTest::newRow("FUDGE") << "FUDGE" << "3";
-        QTest::newRow("F") << "F" << "3";
-        QTest::newRow("blank before") << " Fudge" << "3";
-        QTest::newRow("blank after") << "Fudge " << "3";
+        QTest::newRow("Fudge") << "Fudge"
+                               << "None";
+        QTest::newRow("fudge") << "fudge"
+                               << "3";
+        QTest::newRow("FUDGE") << "FUDGE"
+                               << "3";
+        QTest::newRow("F") << "F"
+                           << "3";
+        QTest::newRow("blank before") << " Fudge"
+                                      << "3";
+        QTest::newRow("blank after") << "Fudge "
+                                     << "3";
     }
     void fudgeResetsMinimum()
     {
@@ -156,10 +170,12 @@ private slots:
     {
         QFETCH(int, reason);
         const QPoint inField(5, 5);
-        QContextMenuEvent request(QContextMenuEvent::Reason(reason), inField, form->NumDice->mapToGlobal(inField));
+        QContextMenuEvent request(
+            QContextMenuEvent::Reason(reason), inField, form->NumDice->mapToGlobal(inField));
         QApplication::sendEvent(form->NumDice, &request);
         QTRY_VERIFY(form->NumDicePU->isVisible());
-        const QPoint expected = form->NumDice->mapToGlobal(reason == QContextMenuEvent::Mouse ? inField : QPoint());
+        const QPoint expected
+            = form->NumDice->mapToGlobal(reason == QContextMenuEvent::Mouse ? inField : QPoint());
         QCOMPARE(form->NumDicePU->pos(), expected);
         QCOMPARE(QApplication::activePopupWidget(), form->NumDicePU);
         form->NumDicePU->close();
@@ -186,11 +202,12 @@ private slots:
 
     void balloonsSwitchExactlyTheEightControls()
     {
-        const QList<QWidget*> hinted{ form->NumDice, form->NumSides, form->Modifier, form->Memo1,
-                                      form->NumTimes, form->DropHigh, form->DropLow, form->MinimumRoll };
+        const QList<QWidget*> hinted { form->NumDice, form->NumSides, form->Modifier, form->Memo1,
+            form->NumTimes, form->DropHigh, form->DropLow, form->MinimumRoll };
         for (QWidget* control : hinted)
             QVERIFY(form->hints()->hintsShown(control));
-        for (QWidget* other : std::initializer_list<QWidget*>{ form->RollButton, form->Label1, form->GroupBox1 })
+        for (QWidget* other :
+            std::initializer_list<QWidget*> { form->RollButton, form->Label1, form->GroupBox1 })
             QVERIFY(!form->hints()->hintsShown(other) && other->toolTip().isEmpty());
         form->ShowBalloons1->trigger();
         QVERIFY(!form->ShowBalloons1->isChecked());
