@@ -7,6 +7,7 @@
 #include "ui/StoredLayout.h"
 
 #include <QEvent>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QTextCursor>
 
@@ -50,6 +51,8 @@ TForm1::TForm1(QWidget* parent)
     FormCreate(this);
 }
 
+TForm1::~TForm1() = default;
+
 void TForm1::applyStoredFonts()
 {
     QFont windowFont(QStringLiteral("System"));
@@ -84,6 +87,7 @@ void TForm1::registerHints()
 void TForm1::connectHandlers()
 {
     connect(RollButton, &QPushButton::clicked, this, [this] { DoRoll(RollButton); });
+    connect(Print1, &QAction::triggered, this, [this] { Print1Click(Print1); });
     connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(Exit1); });
     connect(NotebookFont1, &QAction::triggered, this, [this] { SelectFont(NotebookFont1); });
     connect(ShowBalloons1, &QAction::triggered, this, [this] { DoBalloons(ShowBalloons1); });

@@ -13,10 +13,13 @@
 #include "ui_Ormroll.h"
 
 #include <QMainWindow>
+#include <memory>
 #include <string>
 #include <vector>
 
 class FontColourDialog;
+class QPrintDialog;
+class QPrinter;
 class HintController;
 class MenuKeyRouter;
 
@@ -24,6 +27,7 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
 
     // The preset menus of the five roll fields and their items.
     QMenu* NumDicePU;
@@ -41,13 +45,19 @@ public:
 
     // The notepad's font dialog, with its own font and colour.
     FontColourDialog* MemoFont;
+    // The print dialog, made at the first print (finding printers takes time at start-up).
+    QPrintDialog* PrintTDB = nullptr;
 
     // Hints of the eight controls that have one.
     HintController* hints() const { return hintController; }
 
+    // Prints the notepad's displayed lines on target, set up already.
+    void printNotepad(QPrinter& target);
+
 public slots:
     void FormResize(QObject* Sender);
     void SelectFont(QObject* Sender);
+    void Print1Click(QObject* Sender);
     void Exit1Click(QObject* Sender);
     void NumDiceChange(QObject* Sender);
     void NumSidesChange(QObject* Sender);
@@ -82,11 +92,14 @@ private:
     void registerHints();
     void watchClipboard();
     void EnableEditItems();
+    void createPrintDialog();
     void appendLines(const std::vector<std::string>& lines);
 
     HintController* hintController;
     MenuKeyRouter* menuKeys;
     bool clipboardHasText = false;
+    std::unique_ptr<QPrinter> printer;
+    bool printJobOpen = false;
 };
 
 // The one main window of the program, set as soon as its construction begins.

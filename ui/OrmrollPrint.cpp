@@ -1,0 +1,46 @@
+// File > Print: the notepad's lines as it displays them, in its font, on the chosen printer.
+#include "ui/Ormroll.h"
+
+#include "notepad/NotepadPrintSource.h"
+#include "notepad/PrinterSurface.h"
+#include "notepad/PrinterTextStream.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScopedValueRollback>
+
+void TForm1::Print1Click(QObject*)
+{
+    if (QPrinterInfo::defaultPrinter().isNull())
+        throw notepad::PrinterError("There is no default printer currently selected");
+    if (!PrintTDB)
+        createPrintDialog();
+    if (PrintTDB->exec() != QDialog::Accepted)
+        return;
+    if (printJobOpen)
+        throw notepad::PrinterError("Printing in progress");
+    // The copies chosen stay in the printer's settings, and the printer makes them: the
+    // text is sent once.
+    if (printer->copyCount() > 1 && !printer->supportsMultipleCopies())
+        throw notepad::PrinterError("Operation not supported on selected printer");
+    if (!printer->isValid())
+        throw notepad::PrinterError("Printer selected is not valid");
+    printNotepad(*printer);
+}
+
+void TForm1::createPrintDialog()
+{
+    // One printer for the run keeps the printer, paper and copies chosen between prints.
+    printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    PrintTDB = new QPrintDialog(printer.get(), this);
+    PrintTDB->setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintCollateCopies);
+}
+
+void TForm1::printNotepad(QPrinter& target)
+{
+    const QScopedValueRollback jobOpen(printJobOpen, true);
+    notepad::PrinterSurface surface(target);
+    notepad::printLines(surface, notepad::printerFont(Memo1->font(), Memo1->logicalDpiY()),
+                        Memo1->palette().color(QPalette::Text), notepad::displayedLines(*Memo1->document()));
+}
