@@ -15,15 +15,21 @@ extern bool Seeded;
 // The whole state of the generator; 0 until seeded.
 extern std::uint32_t GeneratorState;
 
-// Sets GeneratorState to the milliseconds since midnight UTC.
+// Sets GeneratorState to the milliseconds since midnight of the current UTC time of day.
 void SeedFromClock();
+
+// The seed for a time of day: ((hour * 60 + minute) * 60 + second) * 1000 + millisecond,
+// from 0 at midnight to 86399999 at 23:59:59.999.
+std::uint32_t clockSeed(int hour, int minute, int second, int millisecond);
 
 // Advances the generator and returns a number from 0 to range - 1 (range taken as unsigned).
 std::int32_t DrawBelow(std::int32_t range);
 
 // Rolls NumDice dice of Sides faces (0: fudge dice) and writes the roll result text,
-// such as "3+5+[1]+6 = 14" or "14", into ResultText. Never fails.
+// such as "3+5+[1]+6 = 14" or "14", into ResultText. Seeds the generator on the first call
+// of the process. Any dice count is rolled in full; a drop with no dice subtracts nothing.
+// Never fails.
 void RollDice(std::int32_t NumDice, std::int32_t Sides, std::int32_t Modifier, std::int32_t Minimum,
-              bool DropHigh, bool DropLow, bool ShowEach, std::string& ResultText);
+    bool DropHigh, bool DropLow, bool ShowEach, std::string& ResultText);
 
 } // namespace engine

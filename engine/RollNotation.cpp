@@ -1,9 +1,170 @@
 #include "engine/RollNotation.h"
 
+#include "engine/AppendRoll.h"
+
 namespace engine {
 
-std::int32_t ReadInteger(const std::string&) { return 0; }
+namespace {
 
-RollOutput ComposeRoll(const RollRequest&, const RollOptions&) { return {}; }
+[[noreturn]] void failConversion(const std::string& text)
+{
+    throw ConversionError("'" + text + "' is not a valid integer value");
+}
+
+int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// "$" and up to 8 significant hexadecimal digits: a 32-bit pattern read as a signed number.
+std::int32_t readHexadecimal(const std::string& text, std::size_t first)
+{
+    if (first == text.size())
+        failConversion(text);
+    std::uint32_t pattern = 0;
+    int significantDigits = 0;
+    for (std::size_t i = first; i < text.size(); ++i) {
+        const int digit = hexDigitValue(text[i]);
+        if (digit < 0)
+            failConversion(text);
+        if (pattern != 0 || digit != 0)
+            ++significantDigits;
+        if (significantDigits > 8)
+            failConversion(text);
+        pattern = (pattern << 4) | std::uint32_t(digit);
+    }
+    return static_cast<std::int32_t>(pattern);
+}
+
+// An optional sign, then decimal digits only, within the signed 32-bit range.
+std::int32_t readDecimal(const std::string& text, std::size_t first)
+{
+    const bool negative = text[first] == '-';
+    if (negative || text[first] == '+')
+        ++first;
+    if (first == text.size())
+        failConversion(text);
+    constexpr std::int64_t MagnitudeLimit = std::int64_t { 1 } << 31;
+    std::int64_t magnitude = 0;
+    for (std::size_t i = first; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9')
+            failConversion(text);
+        magnitude = magnitude * 10 + (c - '0');
+        if (magnitude > MagnitudeLimit)
+            failConversion(text);
+    }
+    if (!negative && magnitude == MagnitudeLimit)
+        failConversion(text);
+    return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+}
+
+bool isFudgeKeyword(const std::string& text)
+{
+    return text == "Fudge" || text == "F" || text == "f";
+}
+
+// Refused before any draw, so that a refused roll neither seeds nor advances the generator.
+void checkBounds(std::int32_t dice, std::int32_t times, const std::string& timesText)
+{
+    if (times > MaxRepetitions)
+        throw RollTooLarge(
+            "'" + timesText + "' is too many repetitions (at most " + std::to_string(MaxRepetitions) + ")");
+    const std::int64_t diceRolled = std::int64_t { dice > 0 ? dice : 0 } * (times > 0 ? times : 0);
+    if (diceRolled > MaxDicePerRoll)
+        throw RollTooLarge("Too many dice in one roll (at most " + std::to_string(MaxDicePerRoll) + ")");
+}
+
+struct ReadRoll {
+    std::int32_t dice, sides, modifier, times, minimum;
+};
+
+// The fields are read in this order, which decides the message when several are wrong.
+ReadRoll readRequest(const RollRequest& request)
+{
+    ReadRoll roll {};
+    roll.dice = ReadInteger(request.NumDice);
+    roll.minimum = request.MinimumRoll == "None" ? NoMinimum : ReadInteger(request.MinimumRoll);
+    roll.sides = isFudgeKeyword(request.NumSides) ? 0 : ReadInteger(request.NumSides);
+    roll.modifier = ReadInteger(request.Modifier);
+    roll.times = ReadInteger(request.NumTimes);
+    return roll;
+}
+
+// "7x { 4d6 -low }": numbers as read, the sides and minimum texts as typed.
+std::string describeRoll(const RollRequest& request, const ReadRoll& roll)
+{
+    std::string description;
+    if (roll.times > 1)
+        description += std::to_string(roll.times) + "x ";
+    description += "{ " + std::to_string(roll.dice) + "d" + request.NumSides;
+    if (roll.modifier > 0)
+        description += "+";
+    if (roll.modifier != 0)
+        description += std::to_string(roll.modifier);
+    description += " ";
+    if (request.DropHigh)
+        description += "-high";
+    if (request.DropLow)
+        description += "-low";
+    if (request.MinimumRoll != "None")
+        description += " >= " + request.MinimumRoll;
+    description += " }";
+    return description;
+}
+
+} // namespace
+
+std::int32_t ReadInteger(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        failConversion(text);
+    if (text[first] == '$')
+        return readHexadecimal(text, first + 1);
+    return readDecimal(text, first);
+}
+
+RollOutput ComposeRoll(const RollRequest& request, const RollOptions& options)
+{
+    const ReadRoll roll = readRequest(request);
+    checkBounds(roll.dice, roll.times, request.NumTimes);
+    const std::string description = describeRoll(request, roll);
+
+    RollOutput output;
+    output.ClearFirst = options.ClearBeforeRoll;
+    const auto rollInto = [&](std::string& line) {
+        appendRoll(roll.dice, roll.sides, roll.modifier, roll.minimum, request.DropHigh, request.DropLow,
+            options.ShowEachDie, line);
+    };
+    if (options.MultilineRoll) {
+        output.Lines.reserve(std::size_t(roll.times > 0 ? roll.times : 0) + 1);
+        output.Lines.push_back("Dice Roll: " + description);
+        for (std::int32_t n = 1; n <= roll.times; ++n) {
+            std::string line = std::to_string(n) + ": ";
+            rollInto(line);
+            output.Lines.push_back(std::move(line));
+        }
+    } else {
+        std::string line = description + " ";
+        if (roll.times > 0)
+            line.reserve(line.size()
+                + std::size_t(roll.times)
+                    * (longestRollText(roll.dice, roll.sides, options.ShowEachDie) + 2));
+        for (std::int32_t n = 1; n <= roll.times; ++n) {
+            if (n > 1)
+                line += ", ";
+            rollInto(line);
+        }
+        output.Lines.push_back(std::move(line));
+    }
+    return output;
+}
 
 } // namespace engine

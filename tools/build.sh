@@ -61,7 +61,7 @@ fuzz)
     install_deps
     CXX=clang++ configure_and_build build-fuzz -DCMAKE_BUILD_TYPE=Debug -DDICE_FUZZ=ON -DDICE_BENCHMARKS=OFF
     for target in build-fuzz/tests/fuzz/fuzz_*; do
-        [ -x "$target" ] || continue
+        [ -f "$target" ] && [ -x "$target" ] || continue
         echo "== $target"
         "$target" -max_total_time="${FUZZ_SECONDS:-30}" -print_final_stats=1
     done ;;
@@ -69,7 +69,7 @@ bench)
     install_deps
     configure_and_build build-release -DCMAKE_BUILD_TYPE=Release
     for b in build-release/bench/bench_*; do
-        [ -x "$b" ] && "$b"
+        [ -f "$b" ] && [ -x "$b" ] && "$b"
     done ;;
 *)
     sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'

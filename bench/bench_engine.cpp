@@ -1,0 +1,87 @@
+// Speed of the dice engine: the draw against a bare multiply-add loop, one roll of 1001 dice,
+// and the largest roll the form accepts.
+#include "engine/RollEngine.h"
+#include "engine/RollNotation.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+constexpr int Dice = 1001;
+constexpr std::int32_t None = -32000;
+
+// The least any roll must do per die: one generator step scaled to a face, stored.
+void BM_BareMultiplyAdd(benchmark::State& state)
+{
+    std::array<std::int32_t, Dice> faces;
+    std::uint32_t generator = 1;
+    for (auto _ : state) {
+        for (int i = 0; i < Dice; ++i) {
+            generator = generator * 134775813u + 1;
+            faces[i] = std::int32_t((std::uint64_t { 6 } * generator) >> 32) + 1;
+        }
+        benchmark::DoNotOptimize(faces.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * Dice);
+}
+BENCHMARK(BM_BareMultiplyAdd);
+
+// The public draw, one call per die through the process-wide state.
+void BM_DrawBelow(benchmark::State& state)
+{
+    engine::Seeded = true;
+    for (auto _ : state) {
+        for (int i = 0; i < Dice; ++i)
+            benchmark::DoNotOptimize(engine::DrawBelow(6));
+    }
+    state.SetItemsProcessed(state.iterations() * Dice);
+}
+BENCHMARK(BM_DrawBelow);
+
+// Arguments: sides (0 for fudge dice), show each die.
+void BM_RollDice(benchmark::State& state)
+{
+    engine::Seeded = true;
+    const auto sides = std::int32_t(state.range(0));
+    const bool showEach = state.range(1) != 0;
+    std::string text;
+    for (auto _ : state) {
+        engine::RollDice(Dice, sides, 0, None, true, true, showEach, text);
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetItemsProcessed(state.iterations() * Dice);
+}
+BENCHMARK(BM_RollDice)
+    ->ArgNames({ "sides", "each" })
+    ->Args({ 6, 1 })
+    ->Args({ 6, 0 })
+    ->Args({ 0, 1 })
+    ->Args({ 1000000, 1 })
+    ->Args({ -1, 1 });
+
+// Arguments: dice, repetitions; every die shown, one line per repetition.
+void BM_ComposeRoll(benchmark::State& state)
+{
+    engine::Seeded = true;
+    const engine::RollRequest request { std::to_string(state.range(0)), "6", "+0",
+        std::to_string(state.range(1)), "None" };
+    const engine::RollOptions options { true, state.range(2) != 0, true };
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine::ComposeRoll(request, options));
+    state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
+}
+BENCHMARK(BM_ComposeRoll)
+    ->ArgNames({ "dice", "times", "multiline" })
+    ->Args({ 1000000, 1, 1 })
+    ->Args({ 1000, 1000, 1 })
+    ->Args({ 1000, 1000, 0 })
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
