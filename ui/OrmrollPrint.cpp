@@ -42,5 +42,5 @@ void TForm1::printNotepad(QPrinter& target)
     const QScopedValueRollback jobOpen(printJobOpen, true);
     notepad::PrinterSurface surface(target);
     notepad::printLines(surface, notepad::printerFont(Memo1->font(), Memo1->logicalDpiY()),
-                        Memo1->palette().color(QPalette::Text), notepad::displayedLines(*Memo1->document()));
+        Memo1->palette().color(QPalette::Text), notepad::displayedLines(*Memo1->document()));
 }
