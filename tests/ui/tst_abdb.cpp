@@ -8,6 +8,19 @@
 
 #include <memory>
 
+namespace {
+// Closes the window from inside the application's event loop, where closing the last window
+// that counts would end the program.
+void closeInEventLoop(QWidget* window)
+{
+    QTimer::singleShot(0, window, [window] {
+        window->close();
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    });
+    QCoreApplication::exec();
+}
+} // namespace
+
 class TestAboutBox : public QObject {
     Q_OBJECT
 
@@ -118,7 +131,7 @@ void TestAboutBox::closeBoxHidesWithoutEndingTheProgram()
 {
     QSignalSpy lastWindowClosed(qApp, &QGuiApplication::lastWindowClosed);
     showActive();
-    QVERIFY(box->close());
+    closeInEventLoop(box.get());
     QVERIFY(!box->isVisible());
     QCOMPARE(lastWindowClosed.count(), 0);
 

@@ -33,6 +33,17 @@ private:
 namespace {
 enum Page { Dice, Notepad, Menus };
 
+// Closes the window from inside the application's event loop, where closing the last window
+// that counts would end the program.
+void closeInEventLoop(QWidget* window)
+{
+    QTimer::singleShot(0, window, [window] {
+        window->close();
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    });
+    QCoreApplication::exec();
+}
+
 QStringList lines(const QPlainTextEdit* box)
 {
     QStringList result;
@@ -85,7 +96,7 @@ void TestHelpWindow::pageAndPlaceKeptAfterClosingAndReopening()
     help->MenusHelp->setFocus();
     QTest::keyClicks(help->MenusHelp, QStringLiteral("my own note"));
 
-    QVERIFY(help->close());
+    closeInEventLoop(help.get());
     QVERIFY(!help->isVisible());
     QCOMPARE(lastWindowClosed.count(), 0);
 
