@@ -3,9 +3,8 @@ set(CPACK_PACKAGE_NAME "tamblers-dice-roller")
 set(CPACK_PACKAGE_VENDOR "Tamblers Games")
 set(CPACK_PACKAGE_CONTACT "Tamblers Games <dice@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGE_DESCRIPTION
-    "A small roll form laid out like a loop statement beside a notepad that collects the rolls\n"
-    "and your notes, and saves, opens and prints them as plain text.")
+set(CPACK_PACKAGE_DESCRIPTION "A small roll form laid out like a loop statement beside a notepad \
+that collects the rolls and your notes, and saves, opens and prints them as plain text.")
 # The version the program shows is 1.0b4; the tilde sorts it before the final 1.0.
 set(CPACK_PACKAGE_VERSION "1.0~b4")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
