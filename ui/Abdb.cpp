@@ -37,11 +37,12 @@ TAboutBox::TAboutBox(QWidget* parent)
     Copyright = form.Copyright;
     Comments = form.Comments;
 
-    // Closing the box only hides it, and never keeps the program running when the main
-    // window goes.
-    setAttribute(Qt::WA_QuitOnClose, false);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+    // An ordinary window of the program, not a dialog tied to the main window: clicking the
+    // main window puts the box behind it. Closing the box only hides it, and the box never
+    // keeps the program running once the main window has gone.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setAttribute(Qt::WA_QuitOnClose, false);
     setWindowIcon(QIcon(QStringLiteral(":/icons/aboutbox-32.png")));
     OKButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     applyStoredLayout();

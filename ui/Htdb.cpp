@@ -65,9 +65,10 @@ THelpDB::THelpDB(QWidget* parent)
     NotepadHelp = form.NotepadHelp;
     MenusHelp = form.MenusHelp;
 
-    // A dialog frame with the close box only; closing hides the window and never keeps the
-    // program running when the main window goes.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+    // A fixed frame with the close box only, as an ordinary window of the program that can lie
+    // behind the main window. Closing hides it, and it never keeps the program running once
+    // the main window has gone.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
         | Qt::MSWindowsFixedSizeDialogHint);
     setAttribute(Qt::WA_QuitOnClose, false);
     move(storedPosition);
