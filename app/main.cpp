@@ -1,6 +1,9 @@
 // Start-up and shutdown: the application, then the windows in their fixed order, then the
 // event loop until the main window is closed.
+#include "ui/Abdb.h"
 #include "ui/DiceApplication.h"
+#include "ui/Htdb.h"
+#include "ui/MainIcon.h"
 #include "ui/Ormroll.h"
 
 #include <memory>
@@ -8,7 +11,14 @@
 int main(int argc, char* argv[])
 {
     DiceApplication app(argc, argv);
-    // The main window shows itself at the end of its construction.
+    QApplication::setWindowIcon(mainIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.TamblersDiceRoller"));
+    // The main window shows itself at the end of its construction; the about box and the
+    // help window wait hidden. They are destroyed in the reverse order.
     const auto mainWindow = std::make_unique<TForm1>();
+    const auto aboutBox = std::make_unique<TAboutBox>();
+    AboutBox = aboutBox.get();
+    const auto helpWindow = std::make_unique<THelpDB>();
+    HelpDB = helpWindow.get();
     return app.exec();
 }

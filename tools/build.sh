@@ -5,6 +5,7 @@
 #   tools/build.sh sanitize  the test suite again, built with ASan + UBSan
 #   tools/build.sh fuzz      build the fuzz targets with clang and run each briefly
 #   tools/build.sh bench     build in release mode and run the benchmark programs
+#   tools/build.sh package   build in release mode and make the Debian package (build-release/*.deb)
 #   tools/build.sh deps      only install the Debian packages
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +14,8 @@ packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libbenchmark-dev
-    xvfb xauth xdotool fonts-dejavu-core
+    xvfb xauth xdotool x11-utils fonts-dejavu-core
+    dpkg-dev
     poppler-utils
     clang libclang-rt-14-dev
 )
@@ -71,7 +73,12 @@ bench)
     for b in build-release/bench/bench_*; do
         [ -f "$b" ] && [ -x "$b" ] && "$b"
     done ;;
+package)
+    install_deps
+    configure_and_build build-release -DCMAKE_BUILD_TYPE=Release
+    rm -f build-release/*.deb
+    (cd build-release && cpack -G DEB) ;;
 *)
-    sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
     exit 2 ;;
 esac

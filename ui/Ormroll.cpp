@@ -1,8 +1,10 @@
 #include "ui/Ormroll.h"
 
 #include "engine/RollNotation.h"
+#include "ui/Abdb.h"
 #include "ui/FontColourDialog.h"
 #include "ui/HintController.h"
+#include "ui/Htdb.h"
 #include "ui/MenuKeyRouter.h"
 #include "ui/StoredLayout.h"
 
@@ -40,8 +42,7 @@ TForm1::TForm1(QWidget* parent)
     setupUi(this);
     move(StoredPosition);
     MemoFont = new FontColourDialog(this);
-    applyStoredFonts();
-    StoredLayout::scaleChildren(this, StoredLayout::scaleFactor(font(), StoredDpi));
+    applyStoredLayout();
     buildPresetMenus();
     registerHints();
     routeMenuKeys();
@@ -53,24 +54,22 @@ TForm1::TForm1(QWidget* parent)
 
 TForm1::~TForm1() = default;
 
-void TForm1::applyStoredFonts()
+void TForm1::applyStoredLayout()
 {
-    QFont windowFont(QStringLiteral("System"));
-    windowFont.setPixelSize(21);
-    setFont(StoredLayout::availableFont(windowFont, false, StoredTextHeight));
+    const StoredLayout layout = StoredLayout::forWindow(this, StoredDpi, StoredTextHeight);
+    setFont(layout.windowFont(QStringLiteral("System"), 21));
+    layout.placeAll(centralWidget());
 
-    QFont notepadFont(QStringLiteral("Fixedsys"));
-    notepadFont.setPixelSize(17);
-    Memo1->setFont(StoredLayout::availableFont(notepadFont, true));
+    Memo1->setFont(layout.fixedFont(QStringLiteral("Fixedsys"), 17));
     QPalette notepadColours = Memo1->palette();
     notepadColours.setColor(QPalette::Text, Qt::black);
     Memo1->setPalette(notepadColours);
 
-    // The font dialog starts from a font of its own, not from the notepad's.
-    QFont dialogFont(QStringLiteral("System"));
+    // The font dialog starts from a font of its own, not from the notepad's; it speaks in
+    // points, so its 13 pixels at the stored density are given as points.
+    QFont dialogFont = layout.font(QStringLiteral("System"), 13);
     dialogFont.setPointSize(qRound(13 * 72.0 / StoredDpi));
-    MemoFont->setFontAndColour(
-        StoredLayout::availableFont(dialogFont, false), palette().color(QPalette::WindowText));
+    MemoFont->setFontAndColour(dialogFont, palette().color(QPalette::WindowText));
 }
 
 QList<QWidget*> TForm1::hintedControls() const
@@ -89,6 +88,8 @@ void TForm1::connectHandlers()
     connect(RollButton, &QPushButton::clicked, this, [this] { DoRoll(RollButton); });
     connect(Print1, &QAction::triggered, this, [this] { Print1Click(Print1); });
     connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(Exit1); });
+    connect(Abiout1, &QAction::triggered, this, [this] { ShowAmout(Abiout1); });
+    connect(Notebook1, &QAction::triggered, this, [this] { ShowHelp(Notebook1); });
     connect(NotebookFont1, &QAction::triggered, this, [this] { SelectFont(NotebookFont1); });
     connect(ShowBalloons1, &QAction::triggered, this, [this] { DoBalloons(ShowBalloons1); });
     connect(Edit2, &QMenu::aboutToShow, this, [this] { SetEditItems(Edit2); });

@@ -56,6 +56,8 @@ public:
 
 public slots:
     void FormResize(QObject* Sender);
+    void ShowAmout(QObject* Sender);
+    void ShowHelp(QObject* Sender);
     void SelectFont(QObject* Sender);
     void Print1Click(QObject* Sender);
     void Exit1Click(QObject* Sender);
@@ -79,7 +81,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void applyStoredFonts();
+    void applyStoredLayout();
     void buildPresetMenus();
     QMenu* presetMenuOf(QObject* field) const;
     bool openPresetMenu(QObject* field, QEvent* event);

@@ -2,95 +2,92 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
-#include <QFontMetricsF>
-#include <QGuiApplication>
-#include <QScreen>
+#include <QString>
 #include <QWidget>
-#include <cmath>
-
-namespace StoredLayout {
 
 namespace {
 
-int screenDpi()
+// Rounds value * num / den to the nearest integer, halves away from zero.
+int mulDiv(int value, int num, int den)
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? qRound(screen->logicalDotsPerInchY()) : 96;
+    const long long product = static_cast<long long>(value) * num;
+    const long long half = den / 2;
+    return static_cast<int>(product >= 0 ? (product + half) / den : (product - half) / den);
 }
 
-int scaled(int value, double factor)
+// Missing families fall back silently and unpredictably, so the fallback is chosen here.
+QString availableFamily(const QString& wanted, QFontDatabase::SystemFont standIn = QFontDatabase::GeneralFont)
 {
-    return static_cast<int>(std::lround(value * factor));
-}
-
-QFont scaledFont(QFont font, double factor)
-{
-    if (font.pixelSize() > 0)
-        font.setPixelSize(std::max(1, scaled(font.pixelSize(), factor)));
-    else if (font.pointSizeF() > 0)
-        font.setPointSizeF(font.pointSizeF() * factor);
-    return font;
+    if (QFontDatabase::hasFamily(wanted))
+        return wanted;
+    // The real family behind the desktop's choice, not an alias such as "Sans Serif", so
+    // that the font dialog lists its styles.
+    return QFontInfo(QFontDatabase::systemFont(standIn)).family();
 }
 
 } // namespace
 
-double scaleFactor(const QFont& windowFont, int storedDpi)
+StoredLayout::StoredLayout(int storedDpi, int storedLineHeight, int screenDpi)
+    : lineHeight(mulDiv(storedLineHeight, screenDpi, storedDpi))
+    , storedLineHeight(storedLineHeight)
 {
-    const int dpi = screenDpi();
-    if (dpi == storedDpi || windowFont.pixelSize() <= 0)
-        return 1.0;
-    QFont onScreen = windowFont;
-    onScreen.setPixelSize(
-        std::max(1, static_cast<int>(std::lround(windowFont.pixelSize() * dpi / double(storedDpi)))));
-    return QFontMetricsF(onScreen).height() / QFontMetricsF(windowFont).height();
 }
 
-void scaleChildren(QWidget* window, double factor)
+StoredLayout StoredLayout::forWindow(const QWidget* window, int storedDpi, int storedLineHeight)
 {
-    if (factor == 1.0)
-        return;
-    window->setFont(scaledFont(window->font(), factor));
-    const auto children = window->findChildren<QWidget*>();
-    for (QWidget* child : children) {
-        // Only the stored controls: the inner parts of a control (a text area's scroll
-        // bars, "qt_" names) and unnamed helpers follow their control by themselves.
-        if (child->isWindow() || child->objectName().isEmpty()
-            || child->objectName().startsWith(QLatin1String("qt_")))
-            continue;
-        const QRect r = child->geometry();
-        child->setGeometry(scaled(r.x(), factor), scaled(r.y(), factor), scaled(r.width(), factor),
-            scaled(r.height(), factor));
-        if (child->testAttribute(Qt::WA_SetFont))
-            child->setFont(scaledFont(child->font(), factor));
+    return StoredLayout(storedDpi, storedLineHeight, window->logicalDpiY());
+}
+
+int StoredLayout::scaled(int stored) const
+{
+    return mulDiv(stored, lineHeight, storedLineHeight);
+}
+
+QRect StoredLayout::scaled(const QRect& stored) const
+{
+    return QRect(scaled(stored.x()), scaled(stored.y()), scaled(stored.width()), scaled(stored.height()));
+}
+
+void StoredLayout::place(QWidget* control) const
+{
+    control->setGeometry(scaled(control->geometry()));
+}
+
+void StoredLayout::placeAll(QWidget* container) const
+{
+    const auto controls = container->findChildren<QWidget*>();
+    for (QWidget* control : controls) {
+        const QString name = control->objectName();
+        if (!control->isWindow() && !name.isEmpty() && !name.startsWith(QLatin1String("qt_")))
+            place(control);
     }
 }
 
-QString availableFamily(const QString& storedFamily, bool fixedPitch)
+QFont StoredLayout::font(const QString& family, int storedPixelSize, bool bold) const
 {
-    if (QFontDatabase::hasFamily(storedFamily))
-        return storedFamily;
-    const QString standIn = fixedPitch ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans");
-    if (QFontDatabase::hasFamily(standIn))
-        return standIn;
-    return QFontDatabase::systemFont(fixedPitch ? QFontDatabase::FixedFont : QFontDatabase::GeneralFont)
-        .family();
+    QFont result(availableFamily(family));
+    result.setPixelSize(scaled(storedPixelSize));
+    result.setBold(bold);
+    return result;
 }
 
-QFont availableFont(QFont stored, bool fixedPitch, int storedTextHeight)
+QFont StoredLayout::fixedFont(const QString& family, int storedPixelSize) const
 {
-    const QString family = availableFamily(stored.family(), fixedPitch);
-    const bool standIn = family != stored.family();
-    stored.setFamilies({ family });
-    if (fixedPitch) {
-        stored.setStyleHint(QFont::TypeWriter);
-        stored.setFixedPitch(true);
-    }
-    if (standIn && storedTextHeight > 0) {
-        while (stored.pixelSize() > 1 && QFontMetrics(stored).height() > storedTextHeight)
-            stored.setPixelSize(stored.pixelSize() - 1);
-    }
-    return stored;
+    QFont result(availableFamily(family, QFontDatabase::FixedFont));
+    result.setPixelSize(scaled(storedPixelSize));
+    result.setStyleHint(QFont::TypeWriter);
+    result.setFixedPitch(true);
+    return result;
 }
 
-} // namespace StoredLayout
+QFont StoredLayout::windowFont(const QString& family, int storedPixelSize) const
+{
+    QFont result = font(family, storedPixelSize);
+    if (result.family() != family) {
+        while (result.pixelSize() > 1 && QFontMetrics(result).height() > lineHeight)
+            result.setPixelSize(result.pixelSize() - 1);
+    }
+    return result;
+}

@@ -1,29 +1,41 @@
-// Windows are stored as pixel layouts for one screen density; this adapts them to the
-// screen they open on, and stands in available fonts for the stored ones a desktop lacks.
+// Windows are built from layouts stored in pixels for one screen density. StoredLayout adapts
+// such a layout to the screen a window opens on: the window font's line height, carried from
+// the stored density to the screen's, gives the ratio by which every position, size and font
+// of the layout is scaled. A window's position on the screen is never scaled.
 #pragma once
+
+#include <QRect>
 
 class QFont;
 class QString;
 class QWidget;
 
-namespace StoredLayout {
+class StoredLayout {
+public:
+    StoredLayout(int storedDpi, int storedLineHeight, int screenDpi);
 
-// The factor by which a layout stored at storedDpi, with a window font of storedPixelSize,
-// is scaled on the current screen: the window font is first scaled by the ratio of the
-// densities, then everything by the ratio of that font's new line height to its old one.
-double scaleFactor(const QFont& windowFont, int storedDpi);
+    // The layout of a window about to be built on the screen it will open on.
+    static StoredLayout forWindow(const QWidget* window, int storedDpi, int storedLineHeight);
 
-// Scales the position, size and own font of every child widget of window, and the
-// window's own font, by factor. The window's own position and size are left alone.
-void scaleChildren(QWidget* window, double factor);
+    int scaled(int stored) const;
+    QRect scaled(const QRect& stored) const;
 
-// The family to use for a stored family name: the name itself where the desktop has
-// it, else a proportional or fixed-pitch stand-in of the same kind.
-QString availableFamily(const QString& storedFamily, bool fixedPitch);
+    // Moves and sizes a control from the stored geometry it was built with.
+    void place(QWidget* control) const;
+    // Places every stored control inside container, at any depth. The inner parts of a
+    // control (a text area's scroll bars, named "qt_...") follow their control by themselves.
+    void placeAll(QWidget* container) const;
 
-// Replaces the family of a stored font by availableFamily(), keeping everything else.
-// A stand-in family is sized so that its line height is at most the stored font's text
-// height, where one is given: the stored layout was drawn around text of that height.
-QFont availableFont(QFont stored, bool fixedPitch, int storedTextHeight = 0);
+    // A font of the stored pixel height, scaled; in the given family where the desktop has it,
+    // else in the desktop's ordinary sans-serif family.
+    QFont font(const QString& family, int storedPixelSize, bool bold = false) const;
+    // The same for a fixed-pitch font; its stand-in is a fixed-pitch family.
+    QFont fixedFont(const QString& family, int storedPixelSize) const;
+    // The window font, whose line height the layout was drawn around: a stand-in family
+    // is made no taller than that, so the stored controls still hold their texts.
+    QFont windowFont(const QString& family, int storedPixelSize) const;
 
-} // namespace StoredLayout
+private:
+    int lineHeight; // the window font's line height on this screen
+    int storedLineHeight;
+};

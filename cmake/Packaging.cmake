@@ -1,0 +1,21 @@
+# A Debian package of the installed program: `cpack -G DEB` in a build folder.
+set(CPACK_PACKAGE_NAME "tamblers-dice-roller")
+set(CPACK_PACKAGE_VENDOR "Tamblers Games")
+set(CPACK_PACKAGE_CONTACT "Tamblers Games <dice@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION "A small roll form laid out like a loop statement beside a notepad \
+that collects the rolls and your notes, and saves, opens and prints them as plain text.")
+# The version the program shows is 1.0b4; the tilde sorts it before the final 1.0.
+set(CPACK_PACKAGE_VERSION "1.0~b4")
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION "games")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.example.org/dice")
+# The libraries the program links come from dpkg-shlibdeps; Qt's display plugins are loaded at
+# run time, so no link shows that they are needed.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+
+include(CPack)

@@ -1,0 +1,209 @@
+#include "ui/Htdb.h"
+
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QtTest>
+
+#include <memory>
+
+class TestHelpWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void hiddenAfterCreationThenShownAtItsStoredPlace();
+    void pageAndPlaceKeptAfterClosingAndReopening();
+    void showHelpOnAVisibleWindowChangesNothing();
+    void textBoxes_data();
+    void textBoxes();
+    void helpTexts_data();
+    void helpTexts();
+    void quotedLines_data();
+    void quotedLines();
+
+private:
+    void showActive();
+    QPlainTextEdit* textBox(int page) const;
+    std::unique_ptr<THelpDB> help;
+};
+
+namespace {
+enum Page { Dice, Notepad, Menus };
+
+// Closes the window from inside the application's event loop, where closing the last window
+// that counts would end the program.
+void closeInEventLoop(QWidget* window)
+{
+    QTimer::singleShot(0, window, [window] {
+        window->close();
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    });
+    QCoreApplication::exec();
+}
+
+QStringList lines(const QPlainTextEdit* box)
+{
+    QStringList result;
+    for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next())
+        result << block.text();
+    return result;
+}
+} // namespace
+
+void TestHelpWindow::init()
+{
+    help = std::make_unique<THelpDB>();
+    HelpDB = help.get();
+}
+
+void TestHelpWindow::cleanup()
+{
+    HelpDB = nullptr;
+    help.reset();
+}
+
+void TestHelpWindow::showActive()
+{
+    help->showHelp();
+    QVERIFY(QTest::qWaitForWindowActive(help.get()));
+}
+
+QPlainTextEdit* TestHelpWindow::textBox(int page) const
+{
+    return std::array { help->HelpText, help->NotepadHelp, help->MenusHelp }.at(page);
+}
+
+void TestHelpWindow::hiddenAfterCreationThenShownAtItsStoredPlace()
+{
+    QVERIFY(!help->isVisible());
+    showActive();
+    QCOMPARE(help->pos(), QPoint(329, 114));
+    QCOMPARE(help->size(), QSize(427, 304)); // stored at 96 pixels per inch, as the screen has
+    QCOMPARE(help->TabbedNotebook1->currentIndex(), int(Dice));
+    QCOMPARE(help->windowTitle(), QStringLiteral("Orm's Dice Roller Help"));
+}
+
+void TestHelpWindow::pageAndPlaceKeptAfterClosingAndReopening()
+{
+    QSignalSpy lastWindowClosed(qApp, &QGuiApplication::lastWindowClosed);
+    showActive();
+    help->move(40, 50);
+    help->HelpText->verticalScrollBar()->setValue(3);
+    help->TabbedNotebook1->setCurrentIndex(Menus);
+    help->MenusHelp->setFocus();
+    QTest::keyClicks(help->MenusHelp, QStringLiteral("my own note"));
+
+    closeInEventLoop(help.get());
+    QVERIFY(!help->isVisible());
+    QCOMPARE(lastWindowClosed.count(), 0);
+
+    showActive();
+    QCOMPARE(help->pos(), QPoint(40, 50));
+    QCOMPARE(help->TabbedNotebook1->currentIndex(), int(Menus));
+    QCOMPARE(help->HelpText->verticalScrollBar()->value(), 3);
+    QVERIFY(help->MenusHelp->toPlainText().startsWith(QStringLiteral("my own note")));
+}
+
+void TestHelpWindow::showHelpOnAVisibleWindowChangesNothing()
+{
+    showActive();
+    help->TabbedNotebook1->setCurrentIndex(Notepad);
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+
+    help->showHelp();
+    QCoreApplication::processEvents();
+    QCOMPARE(QApplication::activeWindow(), &other);
+    QVERIFY(help->isVisible());
+    QCOMPARE(help->pos(), QPoint(329, 114));
+    QCOMPARE(help->TabbedNotebook1->currentIndex(), int(Notepad));
+}
+
+void TestHelpWindow::textBoxes_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("editable");
+
+    QTest::newRow("Dice: read-only, keeps Tab") << int(Dice) << false;
+    QTest::newRow("Notepad: read-only, keeps Tab") << int(Notepad) << false;
+    QTest::newRow("Menus: editable, Tab moves the focus") << int(Menus) << true;
+}
+
+void TestHelpWindow::textBoxes()
+{
+    QFETCH(int, page);
+    QFETCH(bool, editable);
+    showActive();
+    help->TabbedNotebook1->setCurrentIndex(page);
+    QPlainTextEdit* box = textBox(page);
+    box->setFocus();
+    const QString before = box->toPlainText();
+
+    QTest::keyClicks(box, QStringLiteral("xyz"));
+    QCOMPARE(box->toPlainText() != before, editable);
+
+    QTest::keyClick(box, Qt::Key_Tab);
+    QCOMPARE(box->hasFocus(), !editable);
+    if (!editable) {
+        QTest::keyClick(box, Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(box->hasFocus());
+        QCOMPARE(box->toPlainText(), before);
+    }
+}
+
+void TestHelpWindow::helpTexts_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("lineCount");
+    QTest::addColumn<QString>("firstLine");
+
+    QTest::newRow("Dice") << int(Dice) << 45 << QStringLiteral("Dice:");
+    QTest::newRow("Notepad") << int(Notepad) << 22 << QStringLiteral("Notepad");
+    QTest::newRow("Menus") << int(Menus) << 24
+                           << QStringLiteral("File Menu - The File menu works pretty much like any ");
+}
+
+void TestHelpWindow::helpTexts()
+{
+    QFETCH(int, page);
+    QFETCH(int, lineCount);
+    QFETCH(QString, firstLine);
+    const QStringList text = lines(textBox(page));
+    QCOMPARE(text.size(), lineCount);
+    QCOMPARE(text.first(), firstLine);
+    for (const QString& line : text)
+        QVERIFY2(line.size() <= 60, qPrintable(QStringLiteral("too long: \"%1\"").arg(line)));
+    if (page == Menus)
+        QVERIFY(text.last().isEmpty());
+}
+
+void TestHelpWindow::quotedLines_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("Dice: first drop") << int(Dice) << QStringLiteral("     1) dropping the lowest die roll,");
+    QTest::newRow("Dice: second drop, trailing blank")
+        << int(Dice) << QStringLiteral("     2) dropping the highest die roll, and ");
+    QTest::newRow("Dice: modifier") << int(
+        Dice) << QStringLiteral("     3) adding or subracting a number from the dice total.");
+    QTest::newRow("Dice: example heading, trailing blank") << int(Dice) << QStringLiteral("Example: ");
+    QTest::newRow("Dice: example, trailing blank") << int(Dice) << QStringLiteral("     7x { 4d6 -low } ");
+    QTest::newRow("Notepad: file format")
+        << int(Notepad) << QStringLiteral("Notepad files are stored as plain text.");
+}
+
+void TestHelpWindow::quotedLines()
+{
+    QFETCH(int, page);
+    QFETCH(QString, line);
+    QVERIFY(lines(textBox(page)).contains(line));
+}
+
+QTEST_MAIN(TestHelpWindow)
+#include "tst_htdb.moc"

@@ -1,0 +1,120 @@
+#include "ui/Abdb.h"
+
+#include "ui/StoredLayout.h"
+#include "ui_Abdb.h"
+
+#include <QFrame>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+#include <algorithm>
+
+TAboutBox* AboutBox = nullptr;
+
+namespace {
+
+// The layout was drawn for 120 pixels per inch, where the window font's line is 20 pixels high.
+constexpr int storedDpi = 120;
+constexpr int storedLineHeight = 20;
+constexpr int labelPixelSize = 15;
+
+} // namespace
+
+TAboutBox::TAboutBox(QWidget* parent)
+    : QDialog(parent)
+{
+    Ui::Abdb form;
+    form.setupUi(this);
+    Panel1 = form.Panel1;
+    OKButton = form.OKButton;
+    ProgramIcon = form.ProgramIcon;
+    ProductName = form.ProductName;
+    Version = form.Version;
+    Copyright = form.Copyright;
+    Comments = form.Comments;
+
+    // An ordinary window of the program, not a dialog tied to the main window: clicking the
+    // main window puts the box behind it. Closing the box only hides it, and the box never
+    // keeps the program running once the main window has gone.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/aboutbox-32.png")));
+    OKButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    applyStoredLayout();
+
+    connect(OKButton, &QPushButton::clicked, this, &TAboutBox::Hide);
+}
+
+void TAboutBox::applyStoredLayout()
+{
+    const StoredLayout layout = StoredLayout::forWindow(this, storedDpi, storedLineHeight);
+    setFixedSize(layout.scaled(width()), layout.scaled(height()));
+
+    const QFont labelFont = layout.font(QStringLiteral("MS Sans Serif"), labelPixelSize, true);
+    for (QWidget* control : std::initializer_list<QWidget*> {
+             Panel1, OKButton, ProgramIcon, ProductName, Version, Copyright, Comments })
+        layout.place(control);
+    QPalette black = palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    black.setColor(QPalette::ButtonText, Qt::black);
+    for (QLabel* label : { ProductName, Version, Copyright, Comments }) {
+        label->setFont(labelFont);
+        label->setPalette(black);
+    }
+    OKButton->setFont(labelFont);
+    OKButton->setPalette(black);
+
+    // The name and the version are as wide as their text; the two notes keep their width and
+    // take the height their wrapped text needs.
+    ProductName->adjustSize();
+    Version->adjustSize();
+    for (QLabel* note : { Copyright, Comments })
+        note->resize(note->width(), note->heightForWidth(note->width()));
+}
+
+void TAboutBox::showAbout()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void TAboutBox::setVisible(bool visible)
+{
+    // Until the box has a place of its own it opens centred on the whole screen (not the work
+    // area); after that its position is left alone.
+    if (visible && !testAttribute(Qt::WA_Moved)) {
+        const QRect screenArea = screen()->geometry();
+        const QSize size = frameGeometry().size();
+        move(screenArea.x() + std::max(0, (screenArea.width() - size.width()) / 2),
+            screenArea.y() + std::max(0, (screenArea.height() - size.height()) / 2));
+    }
+    QDialog::setVisible(visible);
+}
+
+void TAboutBox::Hide()
+{
+    if (AboutBox)
+        AboutBox->hide();
+}
+
+void TAboutBox::keyPressEvent(QKeyEvent* event)
+{
+    // OK is no cancel button: Escape leaves the box as it is.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TAboutBox::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    OKButton->setFocus();
+}
