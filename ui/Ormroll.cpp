@@ -149,6 +149,18 @@ void TForm1::Exit1Click(QObject*)
     close();
 }
 
+void TForm1::ShowAmout(QObject*)
+{
+    if (AboutBox)
+        AboutBox->showAbout();
+}
+
+void TForm1::ShowHelp(QObject*)
+{
+    if (HelpDB)
+        HelpDB->showHelp();
+}
+
 void TForm1::DoRoll(QObject*)
 {
     engine::RollRequest request;
