@@ -14,6 +14,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libbenchmark-dev
     xvfb xauth xdotool fonts-dejavu-core
+    libxcb1-dev
     poppler-utils
     clang libclang-rt-14-dev
 )
