@@ -70,7 +70,8 @@ bench)
     install_deps
     configure_and_build build-release -DCMAKE_BUILD_TYPE=Release
     for b in build-release/bench/bench_*; do
-        [ -x "$b" ] && "$b"
+        # Skip the build's helper folders (bench_*_autogen) without failing the loop.
+        if [ -f "$b" ] && [ -x "$b" ]; then "$b"; fi
     done ;;
 *)
     sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
