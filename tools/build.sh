@@ -15,7 +15,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libbenchmark-dev
     xvfb xauth xdotool x11-utils fonts-dejavu-core
-    dpkg-dev
+    dpkg-dev libxcb1-dev
     poppler-utils
     clang libclang-rt-14-dev
 )
@@ -71,7 +71,8 @@ bench)
     install_deps
     configure_and_build build-release -DCMAKE_BUILD_TYPE=Release
     for b in build-release/bench/bench_*; do
-        [ -f "$b" ] && [ -x "$b" ] && "$b"
+        # Skip the build's helper folders (bench_*_autogen) without failing the loop.
+        if [ -f "$b" ] && [ -x "$b" ]; then "$b"; fi
     done ;;
 package)
     install_deps
