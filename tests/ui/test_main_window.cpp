@@ -2,7 +2,9 @@
 // the notepad following the window, the menu keys, the Edit menu, presets and preferences.
 #include "engine/RollEngine.h"
 #include "tests/ui/DialogAnswerer.h"
+#include "ui/Abdb.h"
 #include "ui/DiceApplication.h"
+#include "ui/Htdb.h"
 #include "ui/FontColourDialog.h"
 #include "ui/HintController.h"
 #include "ui/Ormroll.h"
@@ -13,6 +15,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <memory>
 
@@ -268,6 +271,30 @@ private slots:
         QTest::keyClick(field, Qt::Key_E, Qt::AltModifier);
         QTRY_VERIFY(form->Edit2->isVisible());
         form->Edit2->close();
+    }
+
+    void helpMenuShowsTheOtherWindows()
+    {
+        TAboutBox aboutBox;
+        THelpDB helpWindow;
+        AboutBox = &aboutBox;
+        HelpDB = &helpWindow;
+        QVERIFY(!aboutBox.isVisible() && !helpWindow.isVisible());
+        form->Notebook1->trigger();
+        QVERIFY(QTest::qWaitForWindowActive(&helpWindow));
+        // Ctrl+X on a help page cuts the notepad's selection and never reaches the help text.
+        setNotepad(QStringLiteral("abcdef"));
+        selectInNotepad(0, 3);
+        helpWindow.HelpText->setFocus();
+        const QString helpText = helpWindow.HelpText->toPlainText();
+        QTest::keyClick(helpWindow.HelpText, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(notepad(), QStringLiteral("def"));
+        QCOMPARE(helpWindow.HelpText->toPlainText(), helpText);
+        form->Abiout1->trigger();
+        QVERIFY(QTest::qWaitForWindowActive(&aboutBox));
+        QVERIFY(helpWindow.isVisible());
+        AboutBox = nullptr;
+        HelpDB = nullptr;
     }
 
     void editEnabledStates_data()
