@@ -1,0 +1,174 @@
+#include "notepad/NotepadText.h"
+#include "notepad/HugePages.h"
+
+#include <QByteArray>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace notepad {
+
+namespace {
+
+// The characters of the bytes 0x80 to 0x9F in Windows-1252; the rest of the code page is
+// ASCII and Latin-1. The five bytes the code page leaves undefined keep their own number.
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 80-87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 88-8F
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90-97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 98-9F
+};
+
+// Every byte's character: a table, so that the byte loop has no branch.
+constexpr auto kWindows1252 = [] {
+    std::array<char16_t, 256> table {};
+    for (int byte = 0; byte < 256; ++byte)
+        table[byte] = byte >= 0x80 && byte < 0xA0 ? kWindows1252High[byte - 0x80] : char16_t(byte);
+    return table;
+}();
+
+// The byte for a character, or -1 when Windows-1252 has none.
+int windows1252Byte(char16_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return c;
+    for (int i = 0; i < 32; ++i) {
+        if (kWindows1252High[i] == c)
+            return 0x80 + i;
+    }
+    return -1;
+}
+
+QChar* decodeWindows1252(QByteArrayView bytes, QChar* out)
+{
+    for (const char byte : bytes)
+        *out++ = QChar(kWindows1252[static_cast<unsigned char>(byte)]);
+    return out;
+}
+
+bool encodeWindows1252(const QString& text, std::string& bytes)
+{
+    bytes.resize(static_cast<std::size_t>(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int byte = windows1252Byte(text[i].unicode());
+        if (byte < 0)
+            return false;
+        bytes[static_cast<std::size_t>(i)] = static_cast<char>(byte);
+    }
+    return true;
+}
+
+// Appends bytes to out with CR LF and a lone CR turned into LF.
+void appendWithLfBreaks(std::string_view bytes, std::string& out)
+{
+    const char* run = bytes.data();
+    const char* const end = run + bytes.size();
+    while (run != end) {
+        const void* found = std::memchr(run, '\r', static_cast<std::size_t>(end - run));
+        const char* const cr = found ? static_cast<const char*>(found) : end;
+        out.append(run, static_cast<std::size_t>(cr - run));
+        if (cr == end)
+            break;
+        out += '\n';
+        run = cr + 1 != end && cr[1] == '\n' ? cr + 2 : cr + 1;
+    }
+}
+
+bool isUtf8Continuation(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// Decodes bytes into out with the notepad's breaks, and gives the end of what it wrote, or
+// null as soon as decode gives null for a chunk it cannot decode. The
+// bytes pass through a small buffer that stays in the cache, where their breaks become LF,
+// and are decoded from there straight into out: the text is the only large memory touched.
+// A chunk never ends between a CR and its LF nor inside a UTF-8 sequence (a lead byte and at
+// most three more), so that each chunk decodes on its own.
+template <typename Decode> QChar* decodeInChunks(std::string_view bytes, QChar* out, Decode decode)
+{
+    constexpr std::size_t kChunk = 64 * 1024;
+    std::string buffer;
+    buffer.reserve(kChunk + 4);
+    std::size_t from = 0;
+    while (from < bytes.size()) {
+        std::size_t to = std::min(bytes.size(), from + kChunk);
+        for (int i = 0; i < 3 && to < bytes.size() && isUtf8Continuation(bytes[to]); ++i)
+            ++to;
+        if (to < bytes.size() && bytes[to - 1] == '\r' && bytes[to] == '\n')
+            ++to;
+        buffer.clear();
+        appendWithLfBreaks(bytes.substr(from, to - from), buffer);
+        out = decode(QByteArrayView(buffer.data(), static_cast<qsizetype>(buffer.size())), out);
+        if (!out)
+            return nullptr;
+        from = to;
+    }
+    return out;
+}
+
+bool isBreak(char16_t c)
+{
+    return c == u'\n' || c == 0x2028 || c == 0x2029;
+}
+
+// Every break of the notepad's text as CR LF; a CR LF already there stays one break.
+QString toFileBreaks(const QString& text)
+{
+    QString result;
+    result.reserve(text.size() + text.size() / 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'\r') {
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            result += u"\r\n";
+        } else if (isBreak(c)) {
+            result += u"\r\n";
+        } else {
+            result += QChar(c);
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+NotepadText decodeNotepadFile(std::string_view bytes)
+{
+    // Stateless: a sequence cut off at the end is an error too, not left pending.
+    QStringDecoder utf8(
+        QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    // One buffer, large enough for either decoding, written front to back.
+    NotepadText result;
+    result.text = QString(utf8.requiredSpace(static_cast<qsizetype>(bytes.size())), Qt::Uninitialized);
+    QChar* const begin = result.text.data();
+    adviseHugePages(begin, static_cast<std::size_t>(result.text.size()) * sizeof(QChar));
+    QChar* end = decodeInChunks(bytes, begin, [&](QByteArrayView chunk, QChar* out) {
+        out = utf8.appendToBuffer(out, chunk);
+        return utf8.hasError() ? nullptr : out;
+    });
+    if (!end) {
+        end = decodeInChunks(bytes, begin, decodeWindows1252);
+        result.encoding = Encoding::Windows1252;
+    }
+    result.text.truncate(end - begin);
+    return result;
+}
+
+std::string encodeNotepadText(const QString& text, Encoding& encoding)
+{
+    const QString fileText = toFileBreaks(text);
+    if (encoding == Encoding::Windows1252) {
+        std::string bytes;
+        if (encodeWindows1252(fileText, bytes))
+            return bytes;
+        encoding = Encoding::Utf8;
+    }
+    const QByteArray bytes = fileText.toUtf8();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+} // namespace notepad

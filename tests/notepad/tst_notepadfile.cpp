@@ -1,0 +1,482 @@
+// Notepad files on disk: the reading rules, exact writes, every failure message, and that a
+// failed save never costs the previous file.
+//
+// Some cases need a file-size limit or an ordinary user's permissions; they run the call in a
+// forked child so that neither touches the test itself. Running as root, the child gives up
+// root first, since root passes every permission check.
+#include "notepad/NotepadFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+#include <csignal>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kCannotOpen = QStringLiteral("Cannot open file %1");
+const QString kCannotCreate = QStringLiteral("Cannot create file %1");
+const QString kStreamWriteError = QStringLiteral("Stream write error");
+const QString kExceedsCapacity = QStringLiteral("Text exceeds memo capacity");
+const QString kNoOtherUser = QStringLiteral("cannot give up root");
+
+std::string toStd(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void createFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+mode_t fileMode(const QString& path)
+{
+    struct stat info { };
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode : 0;
+}
+
+QString messageOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
+}
+
+// Runs action in a forked child after prepare, and gives back the message of what it threw
+// (empty when it succeeded).
+QString messageFromChild(const std::function<void()>& prepare, const std::function<void()>& action)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return QStringLiteral("no pipe");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        const QByteArray message = messageOf([&] {
+            prepare();
+            action();
+        }).toUtf8();
+        const bool sent = ::write(channel[1], message.constData(), message.size()) == message.size();
+        ::_exit(sent ? 0 : 1); // no destructors: the temporary folder belongs to the parent
+    }
+    ::close(channel[1]);
+    QByteArray message;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        message.append(buffer, n);
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (child < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return QStringLiteral("child process failed");
+    return QString::fromUtf8(message);
+}
+
+// Root passes every permission check, so the child becomes the unprivileged user "nobody".
+void becomeOrdinaryUser()
+{
+    if (::geteuid() != 0)
+        return;
+    constexpr uid_t kNobody = 65534;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+        throw std::runtime_error(kNoOtherUser.toStdString());
+}
+
+// A disk that is full after 4 KiB, for this process only.
+void limitFileSize()
+{
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit { 4096, 4096 };
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+} // namespace
+
+class TestNotepadFile : public QObject {
+    Q_OBJECT
+
+public:
+    TestNotepadFile();
+
+private slots:
+    void init();
+
+    void readsByTheLineBreakRules_data();
+    void readsByTheLineBreakRules();
+    void writesTextExactly_data();
+    void writesTextExactly();
+
+    void readFailures_data();
+    void readFailures();
+    void refusesTextOverCapacity_data();
+    void refusesTextOverCapacity();
+    void writeFailuresKeepWhatWasThere_data();
+    void writeFailuresKeepWhatWasThere();
+    void permissionFailures_data();
+    void permissionFailures();
+
+    void fullDiskKeepsPreviousFile();
+    void fullDeviceIsStreamWriteError();
+    void readOnlyFolderWritesFileInPlace();
+    void replacedFileKeepsItsPermissions();
+    void pipeIsWrittenNotReplaced();
+    void symbolicLinkStaysALink();
+
+    void bareFileName_data();
+    void bareFileName();
+
+private:
+    QTemporaryDir m_root;
+    QString m_folder; // fresh for every test row
+    int m_rows = 0;
+};
+
+TestNotepadFile::TestNotepadFile()
+{
+    // The unprivileged child must be able to reach the folders inside.
+    ::chmod(QFile::encodeName(m_root.path()).constData(), 0755);
+}
+
+void TestNotepadFile::init()
+{
+    QVERIFY(m_root.isValid());
+    m_folder = m_root.filePath(QString::number(++m_rows));
+    QVERIFY(QDir().mkdir(m_folder));
+    QVERIFY(::chmod(QFile::encodeName(m_folder).constData(), 0777) == 0);
+}
+
+void TestNotepadFile::readsByTheLineBreakRules_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("text");
+
+    QByteArray high;
+    for (int value = 128; value < 256; ++value)
+        high.append(static_cast<char>(value));
+
+    QTest::newRow("empty file") << QByteArray() << QByteArray();
+    QTest::newRow("CR LF kept") << QByteArray("a\r\nb\r\nc") << QByteArray("a\r\nb\r\nc");
+    QTest::newRow("LF only becomes CR LF") << QByteArray("a\nb\n") << QByteArray("a\r\nb\r\n");
+    QTest::newRow("a CR CR b is three lines") << QByteArray("a\r\rb") << QByteArray("a\r\n\r\nb");
+    QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << QByteArray("a\r\n\r\nb");
+    QTest::newRow("lone CR at the end") << QByteArray("a\r") << QByteArray("a\r\n");
+    QTest::newRow("zero byte ends the text") << QByteArray("ab\ncd\0ef\n", 9) << QByteArray("ab\r\ncd");
+    QTest::newRow("two bytes per character stop at the first") << QByteArray("a\0b\0", 4) << QByteArray("a");
+    QTest::newRow("tab and form feed pass") << QByteArray("\t\f") << QByteArray("\t\f");
+    QTest::newRow("bytes 128 to 255 pass") << high << high;
+    QTest::newRow("valid UTF-8 passes") << QByteArray("Gr\xc3\xbc\xc3\x9f\x65 \xe2\x82\xac")
+                                        << QByteArray("Gr\xc3\xbc\xc3\x9f\x65 \xe2\x82\xac");
+    // Files are read in pieces of 64 KiB: breaks and zero bytes on and after the seam.
+    const QByteArray seam(64 * 1024 - 1, 'a');
+    QTest::newRow("CR LF across the 64 KiB seam") << seam + "\r\nb" << seam + "\r\nb";
+    QTest::newRow("lone CR before the seam") << seam + "\rb" << seam + "\r\nb";
+    QTest::newRow("CR LF then LF across the seam") << seam + "\r\n\n" << seam + "\r\n\r\n";
+    QTest::newRow("zero byte after the seam") << seam + "bc\0d" << seam + "bc";
+    QTest::newRow("ends with a break") << QByteArray("a\r\n") << QByteArray("a\r\n");
+    QTest::newRow("ends without a break") << QByteArray("a\r\nb") << QByteArray("a\r\nb");
+}
+
+void TestNotepadFile::readsByTheLineBreakRules()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, text);
+
+    const QString path = m_folder + "/notes.txt";
+    createFile(path, file);
+    QCOMPARE(QByteArray::fromStdString(notepad::ReadNotepadFile(toStd(path))), text);
+}
+
+void TestNotepadFile::writesTextExactly_data()
+{
+    QTest::addColumn<QByteArray>("text");
+
+    QByteArray everyByte;
+    for (int value = 1; value < 256; ++value)
+        everyByte.append(static_cast<char>(value));
+
+    QTest::newRow("empty text gives 0 bytes") << QByteArray();
+    QTest::newRow("CR LF between lines") << QByteArray("a\r\nb");
+    QTest::newRow("final break") << QByteArray("a\r\n");
+    QTest::newRow("bytes 1 to 255") << everyByte;
+    QTest::newRow("valid UTF-8") << QByteArray("W\xc3\xbcrfel \xe2\x9a\x80");
+}
+
+void TestNotepadFile::writesTextExactly()
+{
+    QFETCH(QByteArray, text);
+
+    const QString created = m_folder + "/new.txt";
+    notepad::WriteNotepadFile(toStd(created), text.toStdString());
+    QCOMPARE(contents(created), text);
+
+    const QString replaced = m_folder + "/old.txt";
+    createFile(replaced, QByteArray(1000, 'x'));
+    notepad::WriteNotepadFile(toStd(replaced), text.toStdString());
+    QCOMPARE(contents(replaced), text);
+}
+
+void TestNotepadFile::readFailures_data()
+{
+    QTest::addColumn<QString>("path");
+
+    const QString fifo = m_root.filePath("fifo-without-writer");
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0644) == 0);
+    const QString regular = m_root.filePath("regular");
+    createFile(regular, "x");
+
+    QTest::newRow("missing file") << m_root.filePath("missing.txt");
+    QTest::newRow("folder") << m_root.path();
+    QTest::newRow("device that never ends") << QStringLiteral("/dev/zero");
+    QTest::newRow("named pipe without a writer") << fifo;
+    QTest::newRow("parent is a regular file") << regular + "/notes.txt";
+}
+
+void TestNotepadFile::readFailures()
+{
+    QFETCH(QString, path);
+    QCOMPARE(messageOf([&] { notepad::ReadNotepadFile(toStd(path)); }), kCannotOpen.arg(path));
+}
+
+void TestNotepadFile::refusesTextOverCapacity_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("message");
+
+    const qint64 bytes = notepad::kNotepadCapacity.bytes;
+    const qint64 lines = notepad::kNotepadCapacity.lines;
+    const qint64 longest = notepad::kNotepadCapacity.lineLength;
+    const QByteArray none;
+    QTest::newRow("file at the size limit") << none << bytes << QString();
+    QTest::newRow("one byte over the size limit") << none << bytes + 1 << kExceedsCapacity;
+    QTest::newRow("far over the size limit") << none << (bytes << 8) << kExceedsCapacity;
+    QTest::newRow("lines at the limit") << QByteArray(lines - 1, '\n') << qint64(0) << QString();
+    QTest::newRow("one line over the limit") << QByteArray(lines, '\r') << qint64(0) << kExceedsCapacity;
+    QTest::newRow("line at the length limit")
+        << QByteArray(longest, 'x') + "\r\n" + QByteArray(longest, 'y') << qint64(0) << QString();
+    QTest::newRow("first line a byte too long")
+        << QByteArray(longest + 1, 'x') + "\r\nshort" << qint64(0) << kExceedsCapacity;
+    QTest::newRow("last line a byte too long")
+        << "short\r\n" + QByteArray(longest + 1, 'x') << qint64(0) << kExceedsCapacity;
+}
+
+void TestNotepadFile::refusesTextOverCapacity()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(qint64, size);
+    QFETCH(QString, message);
+
+    // Size rows make a sparse file: it costs no disk, and its zero bytes read as an empty text.
+    const QString path = m_folder + "/large.txt";
+    createFile(path, text);
+    if (size > 0)
+        QVERIFY(::truncate(QFile::encodeName(path).constData(), size) == 0);
+    QCOMPARE(messageOf([&] { notepad::ReadNotepadFile(toStd(path)); }), message);
+}
+
+void TestNotepadFile::writeFailuresKeepWhatWasThere_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("message");
+
+    const QString regular = m_root.filePath("regular-parent");
+    createFile(regular, "x");
+    const QString fifo = m_root.filePath("fifo-without-reader");
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0644) == 0);
+
+    QTest::newRow("missing folder") << m_root.filePath("missing/notes.txt")
+                                    << kCannotCreate.arg(m_root.filePath("missing/notes.txt"));
+    QTest::newRow("parent is a regular file")
+        << regular + "/notes.txt" << kCannotCreate.arg(regular + "/notes.txt");
+    QTest::newRow("folder") << m_root.path() << kCannotCreate.arg(m_root.path());
+    QTest::newRow("named pipe nobody reads") << fifo << kCannotCreate.arg(fifo);
+}
+
+void TestNotepadFile::writeFailuresKeepWhatWasThere()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, message);
+
+    const mode_t before = fileMode(path);
+    QCOMPARE(messageOf([&] { notepad::WriteNotepadFile(toStd(path), "new text"); }), message);
+    QCOMPARE(fileMode(path), before);
+}
+
+void TestNotepadFile::permissionFailures_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<int>("fileMode");
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("open an unreadable file") << false << 0200 << 0777 << kCannotOpen;
+    QTest::newRow("save over a read-only file") << true << 0444 << 0777 << kCannotCreate;
+    QTest::newRow("save over a read-only file in a read-only folder")
+        << true << 0444 << 0555 << kCannotCreate;
+}
+
+void TestNotepadFile::permissionFailures()
+{
+    QFETCH(bool, save);
+    QFETCH(int, fileMode);
+    QFETCH(int, folderMode);
+    QFETCH(QString, message);
+
+    const QString path = m_folder + "/notes.txt";
+    createFile(path, "previous notes");
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), fileMode) == 0);
+    QVERIFY(::chmod(QFile::encodeName(m_folder).constData(), folderMode) == 0);
+
+    const QString got = messageFromChild(becomeOrdinaryUser, [&] {
+        if (save)
+            notepad::WriteNotepadFile(toStd(path), "new text");
+        else
+            notepad::ReadNotepadFile(toStd(path));
+    });
+    ::chmod(QFile::encodeName(m_folder).constData(), 0777);
+    ::chmod(QFile::encodeName(path).constData(), 0644);
+    if (got == kNoOtherUser)
+        QSKIP("running as root without the right to change user, so permissions cannot be tried");
+    QCOMPARE(got, message.arg(path));
+    QCOMPARE(contents(path), QByteArray("previous notes"));
+    QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::Hidden), QStringList { "notes.txt" });
+}
+
+void TestNotepadFile::fullDiskKeepsPreviousFile()
+{
+    const QString path = m_folder + "/notes.txt";
+    createFile(path, "previous notes\r\n");
+
+    const QString got = messageFromChild(
+        limitFileSize, [&] { notepad::WriteNotepadFile(toStd(path), std::string(64 * 1024, 'x')); });
+    QCOMPARE(got, kStreamWriteError);
+    QCOMPARE(contents(path), QByteArray("previous notes\r\n"));
+    QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::Hidden), QStringList { "notes.txt" });
+}
+
+void TestNotepadFile::fullDeviceIsStreamWriteError()
+{
+    // A private copy of /dev/full where the system allows one, so that a fault here could
+    // only ever replace the copy.
+    QString device = m_folder + "/full";
+    if (::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+        device = QStringLiteral("/dev/full");
+    if (!S_ISCHR(fileMode(device)))
+        QSKIP("no /dev/full on this system");
+
+    QCOMPARE(messageOf([&] { notepad::WriteNotepadFile(toStd(device), "notes"); }), kStreamWriteError);
+    QVERIFY(S_ISCHR(fileMode(device)));
+}
+
+void TestNotepadFile::readOnlyFolderWritesFileInPlace()
+{
+    const QString path = m_folder + "/notes.txt";
+    createFile(path, "previous notes");
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0666) == 0);
+    QVERIFY(::chmod(QFile::encodeName(m_folder).constData(), 0555) == 0);
+
+    const QString got
+        = messageFromChild(becomeOrdinaryUser, [&] { notepad::WriteNotepadFile(toStd(path), "new"); });
+    ::chmod(QFile::encodeName(m_folder).constData(), 0777);
+    if (got == kNoOtherUser)
+        QSKIP("running as root without the right to change user, so permissions cannot be tried");
+    QCOMPARE(got, QString());
+    QCOMPARE(contents(path), QByteArray("new"));
+}
+
+void TestNotepadFile::replacedFileKeepsItsPermissions()
+{
+    const QString path = m_folder + "/notes.txt";
+    createFile(path, "previous notes");
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
+    notepad::WriteNotepadFile(toStd(path), "new");
+    QCOMPARE(fileMode(path) & 07777, mode_t(0640));
+
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const QString created = m_folder + "/created.txt";
+    notepad::WriteNotepadFile(toStd(created), "new");
+    QCOMPARE(fileMode(created) & 07777, mode_t(0666 & ~mask));
+}
+
+void TestNotepadFile::pipeIsWrittenNotReplaced()
+{
+    const QString fifo = m_folder + "/fifo";
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0644) == 0);
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+
+    notepad::WriteNotepadFile(toStd(fifo), "rolled 14");
+    char buffer[32] = {};
+    const ssize_t n = ::read(reader, buffer, sizeof buffer);
+    ::close(reader);
+    QCOMPARE(QByteArray(buffer, int(n)), QByteArray("rolled 14"));
+    QVERIFY(S_ISFIFO(fileMode(fifo)));
+}
+
+void TestNotepadFile::symbolicLinkStaysALink()
+{
+    const QString target = m_folder + "/target.txt";
+    const QString link = m_folder + "/link.txt";
+    createFile(target, "previous notes");
+    QVERIFY(QFile::link(target, link));
+
+    notepad::WriteNotepadFile(toStd(link), "new");
+    QVERIFY(S_ISLNK(fileMode(link)));
+    QCOMPARE(contents(target), QByteArray("new"));
+}
+
+void TestNotepadFile::bareFileName_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("name");
+
+    const QString e = QStringLiteral(u"é");
+    QTest::newRow("folders with slashes") << "/home/orm/rolls.txt"
+                                          << "rolls.txt";
+    QTest::newRow("folders with backslashes") << "C:\\Games\\Dice\\rolls.TXT"
+                                              << "rolls.TXT";
+    QTest::newRow("drive only") << "C:rolls.txt"
+                                << "rolls.txt";
+    QTest::newRow("the last separator wins") << "a/b\\c:d"
+                                             << "d";
+    QTest::newRow("no separator") << "rolls.txt"
+                                  << "rolls.txt";
+    QTest::newRow("ends with a separator") << "/home/orm/" << QString();
+    QTest::newRow("empty path") << QString() << QString();
+    QTest::newRow("255 characters kept") << "/x/" + QString(255, 'n') << QString(255, 'n');
+    QTest::newRow("256 characters cut to 255") << "/x/" + QString(256, 'n') << QString(255, 'n');
+    QTest::newRow("characters, not bytes") << "/x/" + e.repeated(300) << e.repeated(255);
+}
+
+void TestNotepadFile::bareFileName()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    QCOMPARE(QString::fromStdString(notepad::BareFileName(path.toStdString())), name);
+}
+
+QTEST_GUILESS_MAIN(TestNotepadFile)
+#include "tst_notepadfile.moc"
