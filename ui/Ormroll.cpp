@@ -86,6 +86,10 @@ void TForm1::registerHints()
 void TForm1::connectHandlers()
 {
     connect(RollButton, &QPushButton::clicked, this, [this] { DoRoll(RollButton); });
+    connect(New1, &QAction::triggered, this, [this] { New1Click(New1); });
+    connect(Load1, &QAction::triggered, this, [this] { Load1Click(Load1); });
+    connect(Save1, &QAction::triggered, this, [this] { Save1Click(Save1); });
+    connect(Saveas1, &QAction::triggered, this, [this] { Saveas1Click(Saveas1); });
     connect(Print1, &QAction::triggered, this, [this] { Print1Click(Print1); });
     connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(Exit1); });
     connect(Abiout1, &QAction::triggered, this, [this] { ShowAmout(Abiout1); });

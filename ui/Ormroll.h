@@ -17,7 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "notepad/NotepadText.h"
+
 class FontColourDialog;
+class QFileDialog;
 class QPrintDialog;
 class QPrinter;
 class HintController;
@@ -45,11 +48,17 @@ public:
 
     // The notepad's font dialog, with its own font and colour.
     FontColourDialog* MemoFont;
+    // The file dialogs, made at their first use; each keeps its folder and filter after.
+    QFileDialog* OpenTextDB = nullptr;
+    QFileDialog* SaveTDB = nullptr;
     // The print dialog, made at the first print (finding printers takes time at start-up).
     QPrintDialog* PrintTDB = nullptr;
 
     // Hints of the eight controls that have one.
     HintController* hints() const { return hintController; }
+
+    // The path of the notepad's file; empty while it has none.
+    const QString& currentFileName() const { return FileName; }
 
     // Prints the notepad's displayed lines on target, set up already.
     void printNotepad(QPrinter& target);
@@ -59,6 +68,8 @@ public slots:
     void ShowAmout(QObject* Sender);
     void ShowHelp(QObject* Sender);
     void SelectFont(QObject* Sender);
+    void Load1Click(QObject* Sender);
+    void Saveas1Click(QObject* Sender);
     void Print1Click(QObject* Sender);
     void Exit1Click(QObject* Sender);
     void NumDiceChange(QObject* Sender);
@@ -71,6 +82,8 @@ public slots:
     void Copy1Click(QObject* Sender);
     void Paste1Click(QObject* Sender);
     void Delete1Click(QObject* Sender);
+    void Save1Click(QObject* Sender);
+    void New1Click(QObject* Sender);
     void SetEditItems(QObject* Sender);
     void SelectAll1Click(QObject* Sender);
     void MinRollChange(QObject* Sender);
@@ -81,6 +94,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QString FileName;
+    void EnableEditItems();
+
     void applyStoredLayout();
     void buildPresetMenus();
     QMenu* presetMenuOf(QObject* field) const;
@@ -93,7 +109,9 @@ private:
     void routeMenuKeys();
     void registerHints();
     void watchClipboard();
-    void EnableEditItems();
+    // The notepad's text with "\n" line breaks, every character as typed.
+    QString notepadText() const;
+    void showFileNameInTitle();
     void createPrintDialog();
     void appendLines(const std::vector<std::string>& lines);
 
@@ -102,6 +120,8 @@ private:
     bool clipboardHasText = false;
     std::unique_ptr<QPrinter> printer;
     bool printJobOpen = false;
+    // The characters' encoding in the notepad's file, kept for saving it back the same way.
+    notepad::Encoding notepadEncoding = notepad::Encoding::Utf8;
 };
 
 // The one main window of the program, set as soon as its construction begins.

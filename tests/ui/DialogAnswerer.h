@@ -9,12 +9,19 @@
 #include <functional>
 
 // Calls answer(box) with the first application-modal widget that appears, polling briefly.
-inline void answerNextModal(std::function<void(QWidget*)> answer, int triesLeft = 200)
+// With a class given, waits for a modal widget of that class (a message box after a dialog).
+template <typename Modal = QWidget>
+void answerNextModal(std::function<void(Modal*)> answer, int triesLeft = 300)
 {
     QTimer::singleShot(10, qApp, [answer = std::move(answer), triesLeft]() mutable {
-        if (QWidget* box = QApplication::activeModalWidget())
+        if (auto* box = qobject_cast<Modal*>(QApplication::activeModalWidget()))
             answer(box);
         else if (triesLeft > 0)
-            answerNextModal(std::move(answer), triesLeft - 1);
+            answerNextModal<Modal>(std::move(answer), triesLeft - 1);
     });
+}
+
+inline void answerNextModal(std::function<void(QWidget*)> answer)
+{
+    answerNextModal<QWidget>(std::move(answer));
 }

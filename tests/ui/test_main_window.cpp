@@ -4,9 +4,9 @@
 #include "tests/ui/DialogAnswerer.h"
 #include "ui/Abdb.h"
 #include "ui/DiceApplication.h"
-#include "ui/Htdb.h"
 #include "ui/FontColourDialog.h"
 #include "ui/HintController.h"
+#include "ui/Htdb.h"
 #include "ui/Ormroll.h"
 
 #include <QClipboard>
@@ -14,8 +14,8 @@
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QSignalSpy>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
