@@ -43,7 +43,7 @@ public:
     QAction *N14, *N25, *N35, *N45, *N54, *N65, *N71, *N85, *N91, *N105, *N111, *N123, *N205;
     QMenu* MinRollPU;
     QAction *N66, *N55, *N46, *N36, *N26, *N15, *N02, *None1;
-    QAction *N131, *N181; // the sides menu's "13" and "18", added to it last
+    QAction *N131, *N181; // the sides menu's "13" and "18"
 
     // The notepad's font dialog, with its own font and colour.
     FontColourDialog* MemoFont;
