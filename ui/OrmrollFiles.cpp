@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QScrollBar>
 
 namespace {
@@ -26,6 +27,13 @@ QFileDialog* textFileDialog(QWidget* parent, QFileDialog::AcceptMode mode)
     dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
     // Open takes any typed name too; a missing file is reported when it is read.
     dialog->setFileMode(QFileDialog::AnyFile);
+    // "*.*" would hide every name without a dot on this system: "All files" means all.
+    if (auto* files = dialog->findChild<QFileSystemModel*>()) {
+        QObject::connect(dialog, &QFileDialog::filterSelected, files, [files](const QString& filter) {
+            if (filter == TextFileFilters.last())
+                files->setNameFilters({ QStringLiteral("*") });
+        });
+    }
     return dialog;
 }
 

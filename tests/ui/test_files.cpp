@@ -4,10 +4,13 @@
 #include "ui/DiceApplication.h"
 #include "ui/Ormroll.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,6 +46,8 @@ void answerFileDialog(
         }
         // As a user types it: the dialog remembers its last choice, which a typed name replaces.
         auto* nameField = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!nameField)
+            dialog->reject();
         QVERIFY(nameField);
         dialog->selectFile(path);
         nameField->setText(path);
@@ -152,6 +157,39 @@ private slots:
         QVERIFY(!form->Memo1->textCursor().hasSelection());
         form->Save1Click(form->Save1);
         QCOMPARE(bytesOf(path("in.txt")), saved);
+    }
+
+    void dialogFiltersMatchAnyLetterCase()
+    {
+        for (const char* name : { "lower.txt", "UPPER.TXT", "roll.log", "plain" })
+            writeBytes(path(name), "x");
+        QStringList listed;
+        answerNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            const auto close = qScopeGuard([dialog] { dialog->reject(); }); // also when a check fails
+            QCOMPARE(dialog->nameFilters(), (QStringList { "Text files (*.TXT)", "All files (*.*)" }));
+            dialog->setDirectory(folder->path());
+            auto* files = dialog->findChild<QFileSystemModel*>();
+            QVERIFY(files);
+            const auto shown = [&] {
+                QStringList names;
+                const QModelIndex folderIndex = files->index(folder->path());
+                for (int row = 0; row < files->rowCount(folderIndex); ++row)
+                    names << files->index(row, 0, folderIndex).data().toString();
+                names.sort();
+                return names;
+            };
+            QTRY_COMPARE(shown(), (QStringList { "UPPER.TXT", "lower.txt" }));
+            // As the user picks it from the list of file types.
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            QVERIFY(types);
+            types->setCurrentIndex(1);
+            emit types->activated(1);
+            emit types->textActivated(types->currentText());
+            QTRY_COMPARE(shown(), (QStringList { "UPPER.TXT", "lower.txt", "plain", "roll.log" }));
+        });
+        form->Load1Click(form->Load1);
     }
 
     void typedCharacterOutsideWindows1252SavesAsUtf8()
