@@ -223,6 +223,14 @@ private slots:
         QTest::mouseMove(form->NumDice, QPoint(5, 5));
         QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 2000);
         QCOMPARE(QToolTip::text(), QStringLiteral("Number of dice"));
+        // Just below the control, not at the pointer.
+        QWidget* tip = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->inherits("QTipLabel") && window->isVisible())
+                tip = window;
+        }
+        QVERIFY(tip);
+        QCOMPARE(tip->pos(), form->NumDice->mapToGlobal(QPoint(0, form->NumDice->height())));
         QToolTip::hideText();
         form->ShowBalloons1->trigger();
         QTest::mouseMove(form->NumSides, QPoint(5, 5));
