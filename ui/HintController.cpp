@@ -39,6 +39,12 @@ bool HintController::hintsShown(const QWidget* control) const
     return controls.contains(control) && !silenced.contains(control);
 }
 
+void HintController::hideHint()
+{
+    delay.stop();
+    QToolTip::hideText();
+}
+
 QWidget* HintController::controlOf(QObject* watched) const
 {
     for (QWidget* control : controls) {

@@ -25,6 +25,8 @@ public:
     // Switches the hint display of one registered control.
     void setHintsShown(QWidget* control, bool shown);
     bool hintsShown(const QWidget* control) const;
+    // Puts away the hint showing or about to show, as when a menu opens over the control.
+    void hideHint();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

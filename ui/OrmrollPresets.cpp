@@ -1,6 +1,8 @@
 // The preset menus behind the five roll fields, and the fudge reset of the minimum.
 #include "ui/Ormroll.h"
 
+#include "ui/HintController.h"
+
 #include <QContextMenuEvent>
 
 namespace {
@@ -93,6 +95,7 @@ bool TForm1::openPresetMenu(QObject* field, QEvent* event)
     const QPoint at = request->reason() == QContextMenuEvent::Mouse
         ? request->globalPos()
         : static_cast<QWidget*>(field)->mapToGlobal(QPoint(0, 0));
+    hintController->hideHint();
     menu->popup(at);
     return true;
 }
