@@ -81,33 +81,31 @@ void checkBounds(std::int32_t dice, std::int32_t times, const std::string& times
         throw RollTooLarge("Too many dice in one roll (at most " + std::to_string(MaxDicePerRoll) + ")");
 }
 
-struct ReadRoll {
-    std::int32_t dice, sides, modifier, times, minimum;
-};
+} // namespace
 
-// The fields are read in this order, which decides the message when several are wrong.
-ReadRoll readRequest(const RollRequest& request)
+RollNumbers ReadRollNumbers(const RollRequest& request)
 {
-    ReadRoll roll {};
-    roll.dice = ReadInteger(request.NumDice);
-    roll.minimum = request.MinimumRoll == "None" ? NoMinimum : ReadInteger(request.MinimumRoll);
-    roll.sides = isFudgeKeyword(request.NumSides) ? 0 : ReadInteger(request.NumSides);
-    roll.modifier = ReadInteger(request.Modifier);
-    roll.times = ReadInteger(request.NumTimes);
+    // The fields are read in this order, which decides the message when several are wrong.
+    RollNumbers roll {};
+    roll.NumDice = ReadInteger(request.NumDice);
+    roll.MinimumRoll = request.MinimumRoll == "None" ? NoMinimum : ReadInteger(request.MinimumRoll);
+    roll.NumSides = isFudgeKeyword(request.NumSides) ? 0 : ReadInteger(request.NumSides);
+    roll.Modifier = ReadInteger(request.Modifier);
+    roll.NumTimes = ReadInteger(request.NumTimes);
+    checkBounds(roll.NumDice, roll.NumTimes, request.NumTimes);
     return roll;
 }
 
-// "7x { 4d6 -low }": numbers as read, the sides and minimum texts as typed.
-std::string describeRoll(const RollRequest& request, const ReadRoll& roll)
+std::string DescribeRoll(const RollRequest& request, const RollNumbers& roll)
 {
     std::string description;
-    if (roll.times > 1)
-        description += std::to_string(roll.times) + "x ";
-    description += "{ " + std::to_string(roll.dice) + "d" + request.NumSides;
-    if (roll.modifier > 0)
+    if (roll.NumTimes > 1)
+        description += std::to_string(roll.NumTimes) + "x ";
+    description += "{ " + std::to_string(roll.NumDice) + "d" + request.NumSides;
+    if (roll.Modifier > 0)
         description += "+";
-    if (roll.modifier != 0)
-        description += std::to_string(roll.modifier);
+    if (roll.Modifier != 0)
+        description += std::to_string(roll.Modifier);
     description += " ";
     if (request.DropHigh)
         description += "-high";
@@ -118,8 +116,6 @@ std::string describeRoll(const RollRequest& request, const ReadRoll& roll)
     description += " }";
     return description;
 }
-
-} // namespace
 
 std::int32_t ReadInteger(const std::string& text)
 {
@@ -133,31 +129,30 @@ std::int32_t ReadInteger(const std::string& text)
 
 RollOutput ComposeRoll(const RollRequest& request, const RollOptions& options)
 {
-    const ReadRoll roll = readRequest(request);
-    checkBounds(roll.dice, roll.times, request.NumTimes);
-    const std::string description = describeRoll(request, roll);
+    const RollNumbers roll = ReadRollNumbers(request);
+    const std::string description = DescribeRoll(request, roll);
 
     RollOutput output;
     output.ClearFirst = options.ClearBeforeRoll;
     const auto rollInto = [&](std::string& line) {
-        appendRoll(roll.dice, roll.sides, roll.modifier, roll.minimum, request.DropHigh, request.DropLow,
-            options.ShowEachDie, line);
+        appendRoll(roll.NumDice, roll.NumSides, roll.Modifier, roll.MinimumRoll, request.DropHigh,
+            request.DropLow, options.ShowEachDie, line);
     };
     if (options.MultilineRoll) {
-        output.Lines.reserve(std::size_t(roll.times > 0 ? roll.times : 0) + 1);
+        output.Lines.reserve(std::size_t(roll.NumTimes > 0 ? roll.NumTimes : 0) + 1);
         output.Lines.push_back("Dice Roll: " + description);
-        for (std::int32_t n = 1; n <= roll.times; ++n) {
+        for (std::int32_t n = 1; n <= roll.NumTimes; ++n) {
             std::string line = std::to_string(n) + ": ";
             rollInto(line);
             output.Lines.push_back(std::move(line));
         }
     } else {
         std::string line = description + " ";
-        if (roll.times > 0)
+        if (roll.NumTimes > 0)
             line.reserve(line.size()
-                + std::size_t(roll.times)
-                    * (longestRollText(roll.dice, roll.sides, options.ShowEachDie) + 2));
-        for (std::int32_t n = 1; n <= roll.times; ++n) {
+                + std::size_t(roll.NumTimes)
+                    * (longestRollText(roll.NumDice, roll.NumSides, options.ShowEachDie) + 2));
+        for (std::int32_t n = 1; n <= roll.NumTimes; ++n) {
             if (n > 1)
                 line += ", ";
             rollInto(line);

@@ -49,8 +49,22 @@ struct RollOutput {
 // digits; the value must fit a signed 32-bit number. Throws ConversionError otherwise.
 std::int32_t ReadInteger(const std::string& text);
 
-// Throws ConversionError for the first field that cannot be read, RollTooLarge for a roll
-// beyond the bounds above; in both cases no die has been rolled.
+// The five fields as numbers; "None" in the minimum field reads as NoMinimum, a fudge
+// keyword in the sides field as 0.
+struct RollNumbers {
+    std::int32_t NumDice, NumSides, Modifier, NumTimes, MinimumRoll;
+};
+
+// Reads the fields as a roll does: in the same order, with the same messages, within the
+// same bounds. Throws ConversionError for the first field that cannot be read, RollTooLarge
+// for a roll beyond the bounds above.
+RollNumbers ReadRollNumbers(const RollRequest& request);
+
+// The roll's description, such as "7x { 4d6 -low }": numbers as read, the sides and minimum
+// texts as typed.
+std::string DescribeRoll(const RollRequest& request, const RollNumbers& numbers);
+
+// Throws as ReadRollNumbers does; in both cases no die has been rolled.
 RollOutput ComposeRoll(const RollRequest& request, const RollOptions& options);
 
 } // namespace engine

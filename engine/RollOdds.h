@@ -1,0 +1,48 @@
+// The exact odds of one repetition of a roll: the chance of every total it can give.
+//
+// The dice are counted, not sampled. The sum of identical dice is one die's chances raised to
+// the number of dice through a Fourier transform; dropping the highest or the lowest die
+// conditions on the lowest and highest faces (every die between them, at least one on each).
+// The rules are those of the roll itself: the minimum raises a total below it, a die that is
+// both the highest and the lowest is subtracted twice, and a drop with no dice subtracts
+// nothing. Chances are doubles that sum to 1 within 1e-9.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+namespace engine {
+
+// A roll whose odds are not worked out: too many possible totals to count in a moment,
+// dice with a negative number of sides, or totals that wrap around.
+class OddsOutOfReach : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct RollDistribution {
+    // The lowest possible total; Chance[i] is the chance of the total Lowest + i. The first
+    // and the last entry are possible totals, though a chance too small for a double shows 0.
+    std::int32_t Lowest = 0;
+    std::vector<double> Chance;
+    double Mean = 0;
+    double StandardDeviation = 0;
+    // The lowest total that half of all rolls reach or stay under.
+    std::int32_t Median = 0;
+
+    std::int32_t highest() const { return Lowest + std::int32_t(Chance.size()) - 1; }
+    // The chance of a total of target or more.
+    double chanceAtLeast(std::int32_t target) const;
+};
+
+// The odds of one repetition of NumDice dice of Sides faces (0: fudge dice) with the modifier,
+// the minimum and the drops of a roll. Throws OddsOutOfReach.
+RollDistribution DistributionOfRoll(std::int32_t NumDice, std::int32_t Sides, std::int32_t Modifier,
+    std::int32_t Minimum, bool DropHigh, bool DropLow);
+
+// The chance that at least one of times repetitions reaches what one reaches with chanceEach;
+// 0 for no repetitions.
+double ChanceInAnyRepetition(double chanceEach, std::int32_t times);
+
+} // namespace engine
