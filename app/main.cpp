@@ -4,6 +4,7 @@
 #include "ui/DiceApplication.h"
 #include "ui/Htdb.h"
 #include "ui/MainIcon.h"
+#include "ui/OddsWindow.h"
 #include "ui/Ormroll.h"
 
 #include <memory>
@@ -13,12 +14,14 @@ int main(int argc, char* argv[])
     DiceApplication app(argc, argv);
     QApplication::setWindowIcon(mainIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.TamblersDiceRoller"));
-    // The main window shows itself at the end of its construction; the about box and the
-    // help window wait hidden. They are destroyed in the reverse order.
+    // The main window shows itself at the end of its construction; the about box, the help
+    // window and the odds window wait hidden. They are destroyed in the reverse order.
     const auto mainWindow = std::make_unique<TForm1>();
     const auto aboutBox = std::make_unique<TAboutBox>();
     AboutBox = aboutBox.get();
     const auto helpWindow = std::make_unique<THelpDB>();
     HelpDB = helpWindow.get();
+    const auto oddsWindow = std::make_unique<TOddsWindow>();
+    OddsWindow = oddsWindow.get();
     return app.exec();
 }

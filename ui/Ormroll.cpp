@@ -6,6 +6,7 @@
 #include "ui/HintController.h"
 #include "ui/Htdb.h"
 #include "ui/MenuKeyRouter.h"
+#include "ui/OddsWindow.h"
 #include "ui/StoredLayout.h"
 
 #include <QEvent>
@@ -94,6 +95,11 @@ void TForm1::connectHandlers()
     connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(Exit1); });
     connect(Abiout1, &QAction::triggered, this, [this] { ShowAmout(Abiout1); });
     connect(Notebook1, &QAction::triggered, this, [this] { ShowHelp(Notebook1); });
+    connect(Odds1, &QAction::triggered, this, [this] { ShowOdds(Odds1); });
+    for (QLineEdit* field : { NumDice, NumSides, Modifier, NumTimes, MinimumRoll })
+        connect(field, &QLineEdit::textChanged, this, [this, field] { RollChange(field); });
+    for (QCheckBox* drop : { DropHigh, DropLow })
+        connect(drop, &QCheckBox::toggled, this, [this, drop] { RollChange(drop); });
     connect(NotebookFont1, &QAction::triggered, this, [this] { SelectFont(NotebookFont1); });
     connect(ShowBalloons1, &QAction::triggered, this, [this] { DoBalloons(ShowBalloons1); });
     connect(Edit2, &QMenu::aboutToShow, this, [this] { SetEditItems(Edit2); });
@@ -165,7 +171,19 @@ void TForm1::ShowHelp(QObject*)
         HelpDB->showHelp();
 }
 
-void TForm1::DoRoll(QObject*)
+void TForm1::ShowOdds(QObject*)
+{
+    if (OddsWindow)
+        OddsWindow->showOdds();
+}
+
+void TForm1::RollChange(QObject*)
+{
+    if (OddsWindow)
+        OddsWindow->followRoll();
+}
+
+engine::RollRequest TForm1::rollRequest() const
 {
     engine::RollRequest request;
     request.DropLow = DropLow->isChecked();
@@ -175,6 +193,12 @@ void TForm1::DoRoll(QObject*)
     request.NumSides = NumSides->text().toStdString();
     request.Modifier = Modifier->text().toStdString();
     request.NumTimes = NumTimes->text().toStdString();
+    return request;
+}
+
+void TForm1::DoRoll(QObject*)
+{
+    const engine::RollRequest request = rollRequest();
     engine::RollOptions options;
     options.ShowEachDie = ShowEachDie1->isChecked();
     options.MultilineRoll = MultilineRoll1->isChecked();

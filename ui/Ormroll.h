@@ -4,12 +4,14 @@
 // five field texts, the drop check boxes and the Preferences flags, engine::ComposeRoll
 // reads and rolls them (or throws, changing nothing), and the lines are appended to the
 // notepad Memo1. The notepad is also a plain text editor: the Edit menu acts on it from
-// anywhere in the program, the File menu empties, opens, saves and prints it.
+// anywhere in the program, the File menu empties, opens, saves and prints it. The odds window
+// (Help, "Odds ...") follows the form: every change of a roll field or drop box reaches it.
 //
 // Every control, menu and item of the stored layout is a public member under its own name
 // (from Ui::TForm1); the handlers are public slots named after what they do.
 #pragma once
 
+#include "engine/RollNotation.h"
 #include "notepad/NotepadText.h"
 #include "ui_Ormroll.h"
 
@@ -62,10 +64,20 @@ public:
     // Prints the notepad's displayed lines on target, set up already.
     void printNotepad(QPrinter& target);
 
+    // The roll as the form describes it now: the five field texts and the two drop boxes.
+    engine::RollRequest rollRequest() const;
+
+    // Appends lines at the notepad's end by the roll's rule, as one edit, and scrolls to the
+    // end; public for the odds window, whose table goes in the same way.
+    void appendLines(const std::vector<std::string>& lines);
+
 public slots:
     void FormResize(QObject* Sender);
     void ShowAmout(QObject* Sender);
     void ShowHelp(QObject* Sender);
+    void ShowOdds(QObject* Sender);
+    // A roll field or drop box changed: the odds window follows.
+    void RollChange(QObject* Sender);
     void SelectFont(QObject* Sender);
     void Load1Click(QObject* Sender);
     void Saveas1Click(QObject* Sender);
@@ -112,7 +124,6 @@ private:
     QString notepadText() const;
     void showFileNameInTitle();
     void createPrintDialog();
-    void appendLines(const std::vector<std::string>& lines);
 
     HintController* hintController;
     MenuKeyRouter* menuKeys;

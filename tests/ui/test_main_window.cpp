@@ -87,6 +87,7 @@ private slots:
             { "&Help", "" },
             { "About ...", "" },
             { "Topics ...", "" },
+            { "Odds ...", "" },
             { "Preferences", "" },
             { "Notebook Font ...", "" },
             { "Show Balloons", "" },

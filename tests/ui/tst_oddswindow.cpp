@@ -1,0 +1,363 @@
+// The odds window beside the real main window: opened from the Help menu, following the form's
+// fields, reading problems shown in the window, the target, and the table in the notepad.
+#include "engine/OddsTable.h"
+#include "engine/RollOdds.h"
+#include "tests/ui/DialogAnswerer.h"
+#include "ui/DiceApplication.h"
+#include "ui/OddsChart.h"
+#include "ui/OddsWindow.h"
+#include "ui/Ormroll.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+struct Roll {
+    QString dice, sides, modifier = QStringLiteral("+0"), times = QStringLiteral("1"),
+                         minimum = QStringLiteral("None");
+    bool dropHigh = false, dropLow = false;
+};
+
+// The message the engine gives for a roll whose odds it does not work out.
+QString outOfReachMessage(std::int32_t dice, std::int32_t sides)
+{
+    try {
+        engine::DistributionOfRoll(dice, sides, 0, engine::NoMinimum, false, false);
+    } catch (const engine::OddsOutOfReach& failure) {
+        return QString::fromUtf8(failure.what());
+    }
+    return QStringLiteral("(no message: the engine worked it out)");
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Roll)
+Q_DECLARE_METATYPE(std::vector<double>)
+
+class TestOddsWindow : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<TOddsWindow> odds;
+
+    void setRoll(const Roll& roll)
+    {
+        form->NumDice->setText(roll.dice);
+        form->NumSides->setText(roll.sides);
+        form->Modifier->setText(roll.modifier);
+        form->NumTimes->setText(roll.times);
+        form->MinimumRoll->setText(roll.minimum);
+        form->DropHigh->setChecked(roll.dropHigh);
+        form->DropLow->setChecked(roll.dropLow);
+    }
+    void openWindow()
+    {
+        form->Odds1->trigger();
+        QVERIFY(QTest::qWaitForWindowActive(odds.get()));
+    }
+    QStringList figures() const
+    {
+        return { odds->MeanValue->text(), odds->StandardDeviationValue->text(), odds->MedianValue->text(),
+            odds->LowestValue->text(), odds->HighestValue->text() };
+    }
+    // The user types a target into the field.
+    void typeTarget(int target)
+    {
+        odds->Target->setFocus();
+        odds->Target->selectAll();
+        QTest::keyClicks(odds->Target, QString::number(target));
+        QCOMPARE(odds->Target->value(), target);
+    }
+
+private slots:
+    void init()
+    {
+        form = std::make_unique<TForm1>();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        odds = std::make_unique<TOddsWindow>();
+        OddsWindow = odds.get();
+    }
+    void cleanup()
+    {
+        odds.reset();
+        QVERIFY(!OddsWindow);
+        form.reset();
+    }
+
+    void menuItemShowsTheWindowLikeTheHelpWindow()
+    {
+        const QList<QAction*> items = form->Help1->actions();
+        QCOMPARE(items.indexOf(form->Odds1), items.indexOf(form->Notebook1) + 1);
+        QCOMPARE(form->Odds1->text(), QStringLiteral("Odds ..."));
+        QVERIFY(!odds->isVisible());
+
+        openWindow();
+        QCOMPARE(odds->windowTitle(), QStringLiteral("Odds of the Roll"));
+        QCOMPARE(odds->pos(), QPoint(440, 200));
+        QVERIFY(!odds->testAttribute(Qt::WA_QuitOnClose));
+        odds->move(60, 70);
+
+        // A second "Odds ..." leaves a visible window where it is, even behind the main window.
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->Odds1->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::activeWindow(), form.get());
+        QCOMPARE(odds->pos(), QPoint(60, 70));
+
+        // Closing hides it; it comes back where it was.
+        odds->close();
+        QVERIFY(!odds->isVisible());
+        openWindow();
+        QCOMPARE(odds->pos(), QPoint(60, 70));
+    }
+
+    void figuresFollowTheForm_data()
+    {
+        QTest::addColumn<Roll>("roll");
+        QTest::addColumn<QStringList>("expected"); // mean, deviation, median, lowest, highest
+
+        QTest::newRow("3d6") << Roll { "3", "6" } << QStringList { "10.50", "2.96", "10", "3", "18" };
+        QTest::newRow("4d6 dropping the lowest") << Roll { "4", "6", "+0", "1", "None", false, true }
+                                                 << QStringList { "12.24", "2.85", "12", "3", "18" };
+        QTest::newRow("four fudge dice")
+            << Roll { "4", "Fudge" } << QStringList { "0.00", "1.63", "0", "-4", "4" };
+        QTest::newRow("one die dropped as highest and lowest") << Roll { "1", "6", "+0", "1", "None", true,
+            true } << QStringList { "-3.50", "1.71", "-4", "-6", "-1" };
+        QTest::newRow("modifier and minimum")
+            << Roll { "2", "6", "+3", "1", "9" } << QStringList { "10.56", "1.74", "10", "9", "15" };
+    }
+    void figuresFollowTheForm()
+    {
+        QFETCH(Roll, roll);
+        QFETCH(QStringList, expected);
+        openWindow();
+        QCOMPARE(figures(), (QStringList { "7.00", "2.42", "7", "2", "12" })); // the form's 2d6
+        setRoll(roll);
+        QCOMPARE(figures(), expected);
+        QVERIFY(odds->Chart->isVisible());
+        QVERIFY(!odds->Problem->isVisible());
+        QVERIFY(odds->AppendToNotepad->isEnabled());
+    }
+
+    void hiddenWindowCatchesUpOnShowing()
+    {
+        openWindow();
+        odds->close();
+        setRoll(Roll { "3", "6" });
+        QCOMPARE(odds->MeanValue->text(), QStringLiteral("7.00")); // left alone while hidden
+        openWindow();
+        QCOMPARE(odds->MeanValue->text(), QStringLiteral("10.50"));
+    }
+
+    void unreadableRollShowsItsMessageInTheWindow_data()
+    {
+        QTest::addColumn<Roll>("roll");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("dice not a number") << Roll { "two", "6" } << "'two' is not a valid integer value";
+        QTest::newRow("empty modifier") << Roll { "2", "6", "" } << "'' is not a valid integer value";
+        QTest::newRow("minimum read before the sides")
+            << Roll { "2", "x", "+0", "1", "low" } << "'low' is not a valid integer value";
+        QTest::newRow("too many repetitions")
+            << Roll { "2", "6", "+0", "100001" } << "'100001' is too many repetitions (at most 100000)";
+        QTest::newRow("negative sides, beyond the odds") << Roll { "3", "-6" } << outOfReachMessage(3, -6);
+    }
+    void unreadableRollShowsItsMessageInTheWindow()
+    {
+        QFETCH(Roll, roll);
+        QFETCH(QString, message);
+        openWindow();
+        // An error box would hold up setRoll until it is answered.
+        const auto boxShown = std::make_shared<bool>(false);
+        answerNextModal([boxShown](QWidget* box) {
+            *boxShown = true;
+            box->close();
+        });
+        setRoll(roll);
+        QVERIFY(!*boxShown);
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(odds->Problem->isVisible());
+        QCOMPARE(odds->Problem->text(), message);
+        QVERIFY(!odds->Chart->isVisible());
+        QCOMPARE(figures(), QStringList(5));
+        QVERIFY(odds->ChanceValue->text().isEmpty() && odds->RepetitionsChance->text().isEmpty());
+        QVERIFY(!odds->AppendToNotepad->isEnabled());
+
+        // The program runs on: a readable roll brings the chart back.
+        setRoll(Roll { "3", "6" });
+        QVERIFY(odds->Chart->isVisible() && !odds->Problem->isVisible());
+        QCOMPARE(odds->MeanValue->text(), QStringLiteral("10.50"));
+        QVERIFY(odds->AppendToNotepad->isEnabled());
+    }
+
+    void targetPresetUntilTheUserSetsIt()
+    {
+        openWindow();
+        QCOMPARE(odds->Target->value(), 7); // 2d6: a whole mean stays as it is
+        setRoll(Roll { "3", "6" });
+        QCOMPARE(odds->Target->value(), 11); // 10.5 rounded up
+        QCOMPARE(odds->Chart->target(), 11);
+
+        typeTarget(15);
+        QCOMPARE(odds->Chart->target(), 15);
+        QCOMPARE(odds->ChanceValue->text(), QStringLiteral("9.2593%")); // 20 of 216
+        setRoll(Roll { "4", "6" });
+        QCOMPARE(odds->Target->value(), 15);
+        QCOMPARE(odds->MeanValue->text(), QStringLiteral("14.00"));
+        QCOMPARE(odds->ChanceValue->text(), QStringLiteral("44.3673%")); // 575 of 1296
+    }
+
+    void targetFieldTakesEveryWholeNumber()
+    {
+        QCOMPARE(odds->Target->minimum(), std::numeric_limits<std::int32_t>::min());
+        QCOMPARE(odds->Target->maximum(), std::numeric_limits<std::int32_t>::max());
+    }
+
+    void chances_data()
+    {
+        QTest::addColumn<QString>("times");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QString>("chance");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("inRepetitions");
+
+        QTest::newRow("at least 10, once") << "1" << 10 << "62.5000%"
+                                           << "Repeated once:"
+                                           << "62.5000%";
+        QTest::newRow("at least 10, twice") << "2" << 10 << "62.5000%"
+                                            << "In any of 2 repetitions:"
+                                            << "85.9375%";
+        QTest::newRow("at least 18, ten times") << "10" << 18 << "0.4630%"
+                                                << "In any of 10 repetitions:"
+                                                << "4.5344%";
+        QTest::newRow("no repetitions") << "0" << 10 << "62.5000%"
+                                        << "Repetitions:"
+                                        << "none";
+        QTest::newRow("a negative repeat count") << "-3" << 10 << "62.5000%"
+                                                 << "Repetitions:"
+                                                 << "none";
+        QTest::newRow("at least the lowest") << "2" << 3 << "100.0000%"
+                                             << "In any of 2 repetitions:"
+                                             << "100.0000%";
+    }
+    void chances()
+    {
+        QFETCH(QString, times);
+        QFETCH(int, target);
+        QFETCH(QString, chance);
+        QFETCH(QString, caption);
+        QFETCH(QString, inRepetitions);
+        openWindow();
+        setRoll(Roll { "3", "6", "+0", times });
+        typeTarget(target);
+        QCOMPARE(odds->ChanceValue->text(), chance);
+        QCOMPARE(odds->RepetitionsCaption->text(), caption);
+        QCOMPARE(odds->RepetitionsChance->text(), inRepetitions);
+    }
+
+    void appendToNotepad_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("after text without a final break") << "my notes";
+        QTest::newRow("after text ending in a break") << "my notes\n";
+        QTest::newRow("into an empty notepad") << "";
+    }
+    void appendToNotepad()
+    {
+        QFETCH(QString, before);
+        form->Memo1->setPlainText(before);
+        QVERIFY(form->ClearBeforeRoll1->isChecked()); // a roll would clear; the table does not
+        openWindow();
+        setRoll(Roll { "4", "6", "+0", "7", "None", false, true });
+
+        QTest::mouseClick(odds->AppendToNotepad, Qt::LeftButton);
+
+        const engine::RollRequest request = form->rollRequest();
+        const engine::RollNumbers numbers = engine::ReadRollNumbers(request);
+        const std::vector<std::string> table = engine::OddsTableLines(engine::DescribeRoll(request, numbers),
+            engine::DistributionOfRoll(4, 6, 0, engine::NoMinimum, false, true));
+        QVERIFY(table.front().find("7x { 4d6 -low }") != std::string::npos);
+        QString expected = before;
+        const bool freshLine = before.isEmpty() || before.endsWith(u'\n');
+        for (const std::string& line : table)
+            expected
+                += freshLine ? QString::fromStdString(line) + u'\n' : u'\n' + QString::fromStdString(line);
+        QCOMPARE(form->Memo1->toPlainText(), expected);
+        form->Memo1->undo(); // one edit
+        QCOMPARE(form->Memo1->toPlainText(), before);
+    }
+
+    void chartColoursTheBarsThatReachTheTarget()
+    {
+        openWindow();
+        setRoll(Roll { "3", "6" });
+        typeTarget(10);
+        const OddsChart* chart = odds->Chart;
+        QVERIFY(chart->belowTargetColour() != chart->atTargetColour());
+        QCOMPARE(chart->barColour(3), chart->belowTargetColour());
+        QCOMPARE(chart->barColour(9), chart->belowTargetColour());
+        QCOMPARE(chart->barColour(10), chart->atTargetColour());
+        QCOMPARE(chart->barColour(18), chart->atTargetColour());
+    }
+
+    // Dice whose totals are all equally likely fill the chart's height, so one pixel in the middle
+    // of the chart tells the colour of the bar or column there.
+    void chartPicture_data()
+    {
+        QTest::addColumn<QString>("sides");
+        QTest::addColumn<int>("target");
+        QTest::newRow("a bar for every total") << "6" << 4;
+        QTest::newRow("more totals than pixel columns") << "3000" << 1500;
+    }
+    void chartPicture()
+    {
+        QFETCH(QString, sides);
+        QFETCH(int, target);
+        openWindow();
+        setRoll(Roll { "1", sides });
+        if (odds->Problem->isVisible())
+            QSKIP(qPrintable(
+                QStringLiteral("the engine leaves 1d%1 out: %2").arg(sides, odds->Problem->text())));
+        typeTarget(target);
+        OddsChart* chart = odds->Chart;
+        const QImage picture = chart->grab().toImage();
+        const int middle = picture.height() / 2;
+        QCOMPARE(picture.pixel(picture.width() / 5, middle), chart->belowTargetColour().rgb());
+        QCOMPARE(picture.pixel(picture.width() * 9 / 10, middle), chart->atTargetColour().rgb());
+    }
+
+    void largestChanceInEachColumn_data()
+    {
+        QTest::addColumn<std::vector<double>>("chances");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<std::vector<double>>("largest");
+        QTest::newRow("two totals a column")
+            << std::vector<double> { 1, 2, 6, 3, 5, 4 } << 3 << std::vector<double> { 2, 6, 5 };
+        QTest::newRow("uneven columns")
+            << std::vector<double> { 1, 2, 3, 4, 5, 6, 7 } << 3 << std::vector<double> { 2, 4, 7 };
+        QTest::newRow("one column") << std::vector<double> { 3, 9, 1 } << 1 << std::vector<double> { 9 };
+    }
+    void largestChanceInEachColumn()
+    {
+        QFETCH(std::vector<double>, chances);
+        QFETCH(int, columns);
+        QFETCH(std::vector<double>, largest);
+        QCOMPARE(largestChanceInColumns(chances, columns), largest);
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    DiceApplication app(argc, argv);
+    TestOddsWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_oddswindow.moc"

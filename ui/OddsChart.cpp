@@ -1,0 +1,175 @@
+#include "ui/OddsChart.h"
+
+#include "engine/RollOdds.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Room around the bars inside the frame, and between the axis and the labels under it.
+constexpr int Margin = 6;
+constexpr int TickLength = 3;
+constexpr int LabelGap = 8;
+
+} // namespace
+
+std::vector<double> largestChanceInColumns(const std::vector<double>& chances, int columns)
+{
+    std::vector<double> largest(std::size_t(std::max(columns, 0)), 0.0);
+    const auto n = std::int64_t(chances.size());
+    for (std::int64_t column = 0; column < columns; ++column) {
+        const auto first = std::size_t(column * n / columns);
+        const auto end = std::size_t((column + 1) * n / columns);
+        if (first < end)
+            largest[std::size_t(column)] = *std::max_element(chances.begin() + first, chances.begin() + end);
+    }
+    return largest;
+}
+
+OddsChart::OddsChart(QWidget* parent)
+    : QFrame(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+OddsChart::~OddsChart() = default;
+
+void OddsChart::setOdds(std::shared_ptr<const engine::RollDistribution> newOdds)
+{
+    odds = std::move(newOdds);
+    largestChance
+        = odds && !odds->Chance.empty() ? *std::max_element(odds->Chance.begin(), odds->Chance.end()) : 0;
+    columnsWidth = -1;
+    update();
+}
+
+void OddsChart::setTarget(std::int32_t target)
+{
+    if (target == targetTotal)
+        return;
+    targetTotal = target;
+    update();
+}
+
+QColor OddsChart::barColour(std::int64_t total) const
+{
+    return total >= targetTotal ? atTargetColour() : belowTargetColour();
+}
+
+QColor OddsChart::belowTargetColour() const
+{
+    return palette().color(QPalette::Mid);
+}
+
+QColor OddsChart::atTargetColour() const
+{
+    return palette().color(QPalette::Highlight);
+}
+
+QRect OddsChart::plotArea() const
+{
+    const int labelHeight = fontMetrics().height();
+    return contentsRect().adjusted(
+        Margin, Margin, -Margin, -(Margin + TickLength + LabelGap / 2 + labelHeight));
+}
+
+const std::vector<double>& OddsChart::columnsFor(int width)
+{
+    if (columnsWidth != width) {
+        columns = largestChanceInColumns(odds->Chance, width);
+        columnsWidth = width;
+    }
+    return columns;
+}
+
+void OddsChart::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Base));
+    drawFrame(&painter);
+
+    const QRect plot = plotArea();
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawLine(plot.left(), plot.bottom() + 1, plot.right(), plot.bottom() + 1);
+    if (!odds || odds->Chance.empty() || plot.width() <= 0 || plot.height() <= 0)
+        return;
+    drawBars(painter, plot);
+    drawLabels(painter, plot);
+}
+
+void OddsChart::drawBars(QPainter& painter, const QRect& plot)
+{
+    const auto n = std::int64_t(odds->Chance.size());
+    const int width = plot.width();
+    // A bar's height in pixels; a possible total never vanishes when the bars are wide enough
+    // to tell them apart.
+    const auto heightOf = [&](double chance, bool keepVisible) {
+        const int height = largestChance > 0 ? int(std::lround(chance / largestChance * plot.height())) : 0;
+        return std::max(height, keepVisible && chance > 0 ? 1 : 0);
+    };
+    if (n <= width) {
+        for (std::int64_t i = 0; i < n; ++i) {
+            const int left = plot.left() + int(i * width / n);
+            const int right = plot.left() + int((i + 1) * width / n);
+            const int gap = right - left >= 4 ? 1 : 0;
+            const int height = heightOf(odds->Chance[std::size_t(i)], true);
+            painter.fillRect(left, plot.bottom() + 1 - height, right - left - gap, height,
+                barColour(std::int64_t(odds->Lowest) + i));
+        }
+        return;
+    }
+    const std::vector<double>& largest = columnsFor(width);
+    for (int column = 0; column < width; ++column) {
+        const std::int64_t lastIndex = (std::int64_t(column) + 1) * n / width - 1;
+        const int height = heightOf(largest[std::size_t(column)], false);
+        painter.fillRect(plot.left() + column, plot.bottom() + 1 - height, 1, height,
+            barColour(std::int64_t(odds->Lowest) + lastIndex));
+    }
+}
+
+int OddsChart::centreOf(std::size_t index, const QRect& plot) const
+{
+    const auto n = std::int64_t(odds->Chance.size());
+    const std::int64_t width = plot.width();
+    const auto i = std::int64_t(index);
+    if (n <= width)
+        return plot.left() + int((i * width / n + (i + 1) * width / n) / 2);
+    return plot.left() + int(((i + 1) * width - 1) / n);
+}
+
+void OddsChart::drawLabels(QPainter& painter, const QRect& plot)
+{
+    const QFontMetrics metrics = fontMetrics();
+    const int axis = plot.bottom() + 1;
+    const int textTop = axis + TickLength + LabelGap / 2;
+    // A label centred under its bar, kept inside the chart; empty when it would touch a label
+    // already written.
+    QList<QRect> written;
+    const auto label = [&](std::size_t index, const QColor& colour) {
+        const QString text = QString::number(std::int64_t(odds->Lowest) + std::int64_t(index));
+        const int centre = centreOf(index, plot);
+        const int textWidth = metrics.horizontalAdvance(text);
+        const QRect inside = contentsRect();
+        const int left = std::clamp(
+            centre - textWidth / 2, inside.left() + Margin / 2, inside.right() + 1 - Margin / 2 - textWidth);
+        const QRect place(left, textTop, textWidth, metrics.height());
+        for (const QRect& other : written) {
+            if (place.adjusted(-LabelGap, 0, LabelGap, 0).intersects(other))
+                return;
+        }
+        written.append(place);
+        painter.setPen(colour);
+        painter.drawLine(centre, axis, centre, axis + TickLength);
+        painter.drawText(place, Qt::AlignCenter, text);
+    };
+    const QColor text = palette().color(QPalette::Text);
+    label(0, text);
+    label(odds->Chance.size() - 1, text);
+    const std::int64_t target = std::int64_t(targetTotal) - odds->Lowest;
+    if (target > 0 && target < std::int64_t(odds->Chance.size()))
+        label(std::size_t(target), atTargetColour());
+}

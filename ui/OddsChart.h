@@ -1,0 +1,57 @@
+// The bar chart of the odds window: one bar for every possible total of a roll, from the lowest
+// to the highest, as high as its chance. Bars of totals that reach the target are drawn in the
+// highlight colour, the others in a quiet grey; the lowest and the highest total (and the target,
+// where there is room) are written under the axis. A roll with more totals than the chart has
+// pixel columns shows in each column the largest chance among the totals that fall into it.
+#pragma once
+
+#include <QColor>
+#include <QFrame>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine {
+struct RollDistribution;
+}
+
+class OddsChart : public QFrame {
+    Q_OBJECT
+public:
+    explicit OddsChart(QWidget* parent = nullptr);
+    ~OddsChart() override;
+
+    // The odds to draw, shared with the window that computed them; null draws an empty chart.
+    void setOdds(std::shared_ptr<const engine::RollDistribution> odds);
+    void setTarget(std::int32_t target);
+    std::int32_t target() const { return targetTotal; }
+
+    // The colour of the bar of total: at or above the target, or below it.
+    QColor barColour(std::int64_t total) const;
+    QColor belowTargetColour() const;
+    QColor atTargetColour() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QRect plotArea() const;
+    void drawBars(QPainter& painter, const QRect& plot);
+    void drawLabels(QPainter& painter, const QRect& plot);
+    // The horizontal middle of the bar or column that holds the total at index.
+    int centreOf(std::size_t index, const QRect& plot) const;
+    const std::vector<double>& columnsFor(int width);
+
+    std::shared_ptr<const engine::RollDistribution> odds;
+    double largestChance = 0;
+    std::int32_t targetTotal = 0;
+    // The largest chance of each pixel column, kept for the width they were made for.
+    std::vector<double> columns;
+    int columnsWidth = -1;
+};
+
+// The largest chance among the chances that fall into each of columns equal columns (column c
+// holds the chances from c * n / columns up to (c + 1) * n / columns, n the number of chances).
+// Meant for more chances than columns; every column then holds at least one.
+std::vector<double> largestChanceInColumns(const std::vector<double>& chances, int columns);

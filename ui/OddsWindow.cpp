@@ -1,0 +1,204 @@
+#include "ui/OddsWindow.h"
+
+#include "engine/OddsTable.h"
+#include "engine/RollOdds.h"
+#include "ui/OddsChart.h"
+#include "ui/Ormroll.h"
+#include "ui/StoredLayout.h"
+#include "ui_OddsWindow.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QSpinBox>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+TOddsWindow* OddsWindow = nullptr;
+
+namespace {
+
+// The layout was drawn for 96 pixels per inch, where the window font's line is 16 pixels high.
+constexpr int StoredDpi = 96;
+constexpr int StoredLineHeight = 16;
+constexpr int WindowFontPixelSize = 13;
+// Over the notepad, beside the roll form, so that the fields stay in view while the odds follow.
+constexpr QPoint StoredPosition(440, 200);
+
+QString fromStd(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+QString twoDecimals(double value)
+{
+    const QString text = QString::number(value, 'f', 2);
+    return text == QLatin1String("-0.00") ? QStringLiteral("0.00") : text;
+}
+
+// The mean rounded up. A mean that is a whole number may be counted a hair above it, which must
+// not round it up to the next total.
+std::int32_t meanRoundedUp(double mean)
+{
+    const double rounded = std::ceil(mean - 1e-9 * std::max(1.0, std::abs(mean)));
+    return std::int32_t(std::clamp<double>(
+        rounded, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+} // namespace
+
+TOddsWindow::TOddsWindow(QWidget* parent)
+    : QWidget(parent)
+{
+    Ui::OddsWindow form;
+    form.setupUi(this);
+    Chart = form.Chart;
+    Problem = form.Problem;
+    MeanValue = form.MeanValue;
+    StandardDeviationValue = form.StandardDeviationValue;
+    MedianValue = form.MedianValue;
+    LowestValue = form.LowestValue;
+    HighestValue = form.HighestValue;
+    Target = form.Target;
+    ChanceValue = form.ChanceValue;
+    RepetitionsCaption = form.RepetitionsCaption;
+    RepetitionsChance = form.RepetitionsChance;
+    AppendToNotepad = form.AppendToNotepad;
+
+    // Like the help window: a fixed frame with the close box only, an ordinary window of the
+    // program that can lie behind the main window. Closing hides it, and it never keeps the
+    // program running once the main window has gone.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+        | Qt::MSWindowsFixedSizeDialogHint);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    move(StoredPosition);
+    applyStoredLayout();
+    Problem->hide();
+    AppendToNotepad->setEnabled(false);
+
+    connect(Target, &QSpinBox::valueChanged, this, [this] { TargetChange(Target); });
+    connect(AppendToNotepad, &QPushButton::clicked, this, [this] { AppendToNotepadClick(AppendToNotepad); });
+}
+
+TOddsWindow::~TOddsWindow()
+{
+    // The form tells this window of its changes for as long as the window exists.
+    if (OddsWindow == this)
+        OddsWindow = nullptr;
+}
+
+void TOddsWindow::applyStoredLayout()
+{
+    const StoredLayout layout = StoredLayout::forWindow(this, StoredDpi, StoredLineHeight);
+    setFixedSize(layout.scaled(width()), layout.scaled(height()));
+    setFont(layout.windowFont(QStringLiteral("System"), WindowFontPixelSize));
+    layout.placeAll(this);
+}
+
+void TOddsWindow::showOdds()
+{
+    if (isVisible())
+        return;
+    show();
+    raise();
+    activateWindow();
+}
+
+void TOddsWindow::followRoll()
+{
+    if (isVisible())
+        recompute();
+}
+
+void TOddsWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    recompute();
+}
+
+void TOddsWindow::recompute()
+{
+    if (!Form1)
+        return;
+    request = Form1->rollRequest();
+    try {
+        numbers = engine::ReadRollNumbers(request);
+        odds = std::make_shared<const engine::RollDistribution>(engine::DistributionOfRoll(numbers.NumDice,
+            numbers.NumSides, numbers.Modifier, numbers.MinimumRoll, request.DropHigh, request.DropLow));
+    } catch (const engine::ConversionError& failure) {
+        showProblem(QString::fromUtf8(failure.what()));
+        return;
+    } catch (const engine::RollTooLarge& failure) {
+        showProblem(QString::fromUtf8(failure.what()));
+        return;
+    } catch (const engine::OddsOutOfReach& failure) {
+        showProblem(QString::fromUtf8(failure.what()));
+        return;
+    }
+    showOddsOfRoll();
+}
+
+void TOddsWindow::showOddsOfRoll()
+{
+    Problem->hide();
+    Chart->setOdds(odds);
+    Chart->show();
+    MeanValue->setText(twoDecimals(odds->Mean));
+    StandardDeviationValue->setText(twoDecimals(odds->StandardDeviation));
+    MedianValue->setText(QString::number(odds->Median));
+    LowestValue->setText(QString::number(odds->Lowest));
+    HighestValue->setText(QString::number(odds->highest()));
+    if (!targetChosen) {
+        const QSignalBlocker presetting(Target);
+        Target->setValue(meanRoundedUp(odds->Mean));
+    }
+    showTargetChances();
+    AppendToNotepad->setEnabled(true);
+}
+
+void TOddsWindow::showProblem(const QString& message)
+{
+    odds.reset();
+    Chart->setOdds(nullptr);
+    Chart->hide();
+    Problem->setText(message);
+    Problem->show();
+    for (QLabel* figure : { MeanValue, StandardDeviationValue, MedianValue, LowestValue, HighestValue,
+             ChanceValue, RepetitionsCaption, RepetitionsChance })
+        figure->clear();
+    AppendToNotepad->setEnabled(false);
+}
+
+void TOddsWindow::showTargetChances()
+{
+    Chart->setTarget(Target->value());
+    if (!odds)
+        return;
+    const double chance = odds->chanceAtLeast(Target->value());
+    ChanceValue->setText(fromStd(engine::FormatChance(chance)));
+    const std::int32_t times = numbers.NumTimes;
+    if (times <= 0) {
+        RepetitionsCaption->setText(tr("Repetitions:"));
+        RepetitionsChance->setText(tr("none"));
+        return;
+    }
+    RepetitionsCaption->setText(
+        times == 1 ? tr("Repeated once:") : tr("In any of %1 repetitions:").arg(times));
+    RepetitionsChance->setText(fromStd(engine::FormatChance(engine::ChanceInAnyRepetition(chance, times))));
+}
+
+void TOddsWindow::TargetChange(QObject*)
+{
+    targetChosen = true;
+    showTargetChances();
+}
+
+void TOddsWindow::AppendToNotepadClick(QObject*)
+{
+    if (!odds || !Form1)
+        return;
+    Form1->appendLines(engine::OddsTableLines(engine::DescribeRoll(request, numbers), *odds));
+}

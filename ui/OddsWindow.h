@@ -1,0 +1,81 @@
+// The odds window: the exact chances of the roll that the main window's form describes, as a bar
+// chart with the mean, standard deviation, median, lowest and highest total, and the chance of
+// reaching a target total in one repetition and in any of the form's repetitions.
+//
+// It follows the form live: the form tells it of every change of a roll field or drop box
+// (followRoll), and while the window is visible it reads the form's roll request, has the
+// engine read the fields and count the odds, and shows them. A field that cannot be read or a
+// roll beyond what is counted exactly shows its message in place of the chart. One instance,
+// OddsWindow, is created hidden at start-up and lives until the program ends, so its place and
+// the user's target last for the run.
+#pragma once
+
+#include "engine/RollNotation.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+
+class OddsChart;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+
+namespace engine {
+struct RollDistribution;
+}
+
+class TOddsWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TOddsWindow(QWidget* parent = nullptr);
+    ~TOddsWindow() override;
+
+    // "Odds ...": shows a hidden window where it was last, on top and activated. A window
+    // already visible is left exactly as it is, even behind others.
+    void showOdds();
+
+    // The form's roll changed: recomputed at once while the window is visible, else when it
+    // shows.
+    void followRoll();
+
+    OddsChart* Chart = nullptr;
+    // The message of a roll that has no odds to show, in place of the chart.
+    QLabel* Problem = nullptr;
+    QLabel* MeanValue = nullptr;
+    QLabel* StandardDeviationValue = nullptr;
+    QLabel* MedianValue = nullptr;
+    QLabel* LowestValue = nullptr;
+    QLabel* HighestValue = nullptr;
+    // "At least": preset to the mean rounded up for every new roll, until the user sets it.
+    QSpinBox* Target = nullptr;
+    QLabel* ChanceValue = nullptr;
+    QLabel* RepetitionsCaption = nullptr;
+    QLabel* RepetitionsChance = nullptr;
+    QPushButton* AppendToNotepad = nullptr;
+
+public slots:
+    void TargetChange(QObject* Sender);
+    void AppendToNotepadClick(QObject* Sender);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void applyStoredLayout();
+    void recompute();
+    void showOddsOfRoll();
+    void showProblem(const QString& message);
+    void showTargetChances();
+
+    // What the window shows: the roll as the form had it, and its odds (null when it has none).
+    engine::RollRequest request;
+    engine::RollNumbers numbers {};
+    std::shared_ptr<const engine::RollDistribution> odds;
+    // Set once the user has chosen a target; the preset then leaves it alone.
+    bool targetChosen = false;
+};
+
+extern TOddsWindow* OddsWindow;
