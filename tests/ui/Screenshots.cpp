@@ -1,18 +1,41 @@
-// Shows the about box and the help window on a real display and saves pictures of them into the
-// folder given as the argument, for a developer to look at:
+// Shows the about box, the help window and the odds window on a real display and saves pictures
+// of them into the folder given as the argument, for a developer to look at:
 //     xvfb-run -s "-screen 0 1280x1024x24" build/tests/ui/ui_screenshots <folder>
 #include "ui/Abdb.h"
 #include "ui/Htdb.h"
 #include "ui/MainIcon.h"
+#include "ui/OddsWindow.h"
+#include "ui/Ormroll.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 
 #include <cstdio>
+
+namespace {
+
+// The rolls the odds window is pictured with: dice, sides, drop high, drop low.
+struct PicturedRoll {
+    const char* name;
+    const char* dice;
+    const char* sides;
+    bool dropHigh, dropLow;
+};
+constexpr PicturedRoll picturedRolls[] = {
+    { "odds-4d6-low.png", "4", "6", false, true },
+    { "odds-3d20.png", "3", "20", false, false },
+    { "odds-100d100-both.png", "100", "100", true, true },
+    { "odds-beyond-reach.png", "3", "-6", false, false },
+    { "odds-unreadable.png", "two", "6", false, false },
+};
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -24,17 +47,27 @@ int main(int argc, char* argv[])
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     QApplication::setWindowIcon(mainIcon());
 
+    TForm1 form;
     TAboutBox about;
     THelpDB help;
+    TOddsWindow odds;
     AboutBox = &about;
     HelpDB = &help;
+    OddsWindow = &odds;
     help.showHelp();
     about.showAbout();
+    odds.showOdds();
 
     int failures = 0;
     const auto save = [&](const QPixmap& picture, const QString& name) {
         if (!picture.save(folder.filePath(name)))
             ++failures;
+    };
+    const auto setRoll = [&](const PicturedRoll& roll) {
+        form.NumDice->setText(QString::fromLatin1(roll.dice));
+        form.NumSides->setText(QString::fromLatin1(roll.sides));
+        form.DropHigh->setChecked(roll.dropHigh);
+        form.DropLow->setChecked(roll.dropLow);
     };
     QTimer::singleShot(500, &app, [&] {
         save(about.grab(), QStringLiteral("aboutbox.png"));
@@ -43,6 +76,12 @@ int main(int argc, char* argv[])
             save(help.grab(), QStringLiteral("help-%1.png").arg(page));
         }
         help.TabbedNotebook1->setCurrentIndex(0);
+        for (const PicturedRoll& roll : picturedRolls) {
+            setRoll(roll);
+            save(odds.grab(), QString::fromLatin1(roll.name));
+        }
+        setRoll(picturedRolls[0]);
+        odds.raise();
         QTimer::singleShot(300, &app, [&] {
             save(QGuiApplication::primaryScreen()->grabWindow(0), QStringLiteral("screen.png"));
             app.exit(failures == 0 ? 0 : 1);
