@@ -1,0 +1,144 @@
+// How long the odds window takes to follow a keystroke in the roll form, on the real main window
+// and odds window, offscreen.
+//
+// For each roll the window is open and the form holds the roll; a timed keystroke replaces the
+// selected last digit of the modifier ("+0" and "+1" in turn), so that every keystroke is a new
+// roll of the same size. The time runs from just before the key is sent to the field until the
+// window has recomputed the odds and both windows are painted (an explicit repaint of the odds
+// window, then the events that are still queued). The table gives the median and the largest
+// time over the keystrokes of each roll. Aim: under 50 ms for rolls up to 20 dice of 20 sides.
+//
+//     bench_odds_window [keystrokes]      (50 by default)
+#include "ui/DiceApplication.h"
+#include "ui/OddsWindow.h"
+#include "ui/Ormroll.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+struct Roll {
+    const char* dice;
+    const char* sides;
+    bool aimed; // within the 50 ms aim; the others are larger rolls, for information
+};
+
+constexpr Roll rolls[] = {
+    { "1", "6", true },
+    { "3", "6", true },
+    { "4", "6", true },
+    { "10", "10", true },
+    { "20", "F", true },
+    { "12", "20", true },
+    { "20", "20", true },
+    { "16", "10", false },
+    { "100", "100", false },
+    { "1001", "F", false },
+    { "1000", "1000", false },
+};
+
+struct Drops {
+    const char* name;
+    bool high, low;
+};
+
+constexpr Drops drops[] = {
+    { "none", false, false },
+    { "high", true, false },
+    { "low", false, true },
+    { "both", true, true },
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// One keystroke into the modifier, which now ends in the selected digit, until both windows
+// are drawn; in milliseconds.
+double timedKeystroke(TForm1& form, TOddsWindow& odds, Qt::Key digit)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClick(form.Modifier, digit);
+    odds.repaint();
+    QCoreApplication::processEvents();
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // The windows are built and painted offscreen, the same on every machine.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    DiceApplication app(argc, argv);
+    const int keystrokes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
+
+    TForm1 form;
+    TOddsWindow odds;
+    OddsWindow = &odds;
+    odds.showOdds();
+    form.Modifier->setFocus();
+    QCoreApplication::processEvents();
+
+    std::printf("Odds window: from a keystroke in the modifier to both windows drawn, %d keystrokes a roll\n",
+        keystrokes);
+    std::printf("%-10s %-5s %9s %10s %10s  %s\n", "roll", "drop", "totals", "median ms", "max ms", "");
+    double worstAimed = 0;
+    bool allShown = true;
+    for (const Roll& roll : rolls) {
+        for (const Drops& drop : drops) {
+            form.NumDice->setText(QString::fromLatin1(roll.dice));
+            form.NumSides->setText(QString::fromLatin1(roll.sides));
+            form.Modifier->setText(QStringLiteral("+0"));
+            form.DropHigh->setChecked(drop.high);
+            form.DropLow->setChecked(drop.low);
+            QCoreApplication::processEvents();
+
+            std::vector<double> times;
+            int changes = 0;
+            const auto counting
+                = QObject::connect(form.Modifier, &QLineEdit::textChanged, &app, [&changes] { ++changes; });
+            for (int i = 0; i < keystrokes; ++i) {
+                form.Modifier->setSelection(1, 1);
+                times.push_back(timedKeystroke(form, odds, i % 2 ? Qt::Key_0 : Qt::Key_1));
+            }
+            QObject::disconnect(counting);
+            if (changes != keystrokes) {
+                std::printf("only %d of %d keystrokes changed the modifier\n", changes, keystrokes);
+                return 1;
+            }
+            const QString name
+                = QStringLiteral("%1d%2").arg(QLatin1String(roll.dice), QLatin1String(roll.sides));
+            if (odds.Problem->isVisible()) {
+                std::printf("%-10s %-5s refused: %s\n", qPrintable(name), drop.name,
+                    qPrintable(odds.Problem->text()));
+                allShown = allShown && !roll.aimed;
+                continue;
+            }
+            const long long totals
+                = (odds.HighestValue->text().toLongLong() - odds.LowestValue->text().toLongLong()) + 1;
+            const double longest = *std::max_element(times.begin(), times.end());
+            if (roll.aimed)
+                worstAimed = std::max(worstAimed, longest);
+            std::printf("%-10s %-5s %9lld %10.2f %10.2f  %s\n", qPrintable(name), drop.name, totals,
+                median(times), longest, roll.aimed ? "" : "(beyond the aim's range)");
+        }
+    }
+    std::printf("\nLongest keystroke up to 20d20: %.2f ms (aim: under 50 ms)%s\n", worstAimed,
+        allShown ? "" : "; some rolls within the aim were refused");
+    OddsWindow = nullptr;
+    return worstAimed < 50 && allShown ? 0 : 1;
+}
