@@ -243,9 +243,12 @@ private slots:
         QTest::newRow("a negative repeat count") << "-3" << 10 << "62.5000%"
                                                  << "Repetitions:"
                                                  << "none";
-        QTest::newRow("at least the lowest") << "2" << 3 << "100.0000%"
-                                             << "In any of 2 repetitions:"
-                                             << "100.0000%";
+        QTest::newRow("at least the lowest: certain") << "2" << 3 << "100%"
+                                                      << "In any of 2 repetitions:"
+                                                      << "100%";
+        QTest::newRow("above the highest: impossible") << "2" << 19 << "0%"
+                                                       << "In any of 2 repetitions:"
+                                                       << "0%";
     }
     void chances()
     {
