@@ -123,11 +123,14 @@ void TOddsWindow::recompute()
 {
     if (!Form1)
         return;
-    request = Form1->rollRequest();
+    // The roll, its numbers and its odds change together, or not at all.
+    const engine::RollRequest newRequest = Form1->rollRequest();
     try {
-        numbers = engine::ReadRollNumbers(request);
-        odds = std::make_shared<const engine::RollDistribution>(engine::DistributionOfRoll(numbers.NumDice,
-            numbers.NumSides, numbers.Modifier, numbers.MinimumRoll, request.DropHigh, request.DropLow));
+        const engine::RollNumbers read = engine::ReadRollNumbers(newRequest);
+        odds = std::make_shared<const engine::RollDistribution>(engine::DistributionOfRoll(read.NumDice,
+            read.NumSides, read.Modifier, read.MinimumRoll, newRequest.DropHigh, newRequest.DropLow));
+        request = newRequest;
+        numbers = read;
     } catch (const engine::ConversionError& failure) {
         showProblem(QString::fromUtf8(failure.what()));
         return;
