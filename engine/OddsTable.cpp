@@ -1,25 +1,79 @@
-// Placeholder: the plain table until its layout lands.
 #include "engine/OddsTable.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <numeric>
 
 namespace engine {
 
+namespace {
+
+// More rows than this would bury the notes around the table; neighbouring totals share a row.
+constexpr std::size_t MostRows = 200;
+// Chances of the ends of a table that show as zero; each end left out has less than this.
+constexpr double Unseen = 0.5e-6;
+
+std::string padLeft(const std::string& text, std::size_t width)
+{
+    return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+}
+
+struct Row {
+    std::string totals, chance, atLeast;
+};
+
+} // namespace
+
 std::string FormatChance(double chance)
 {
+    if (chance <= 0)
+        return "0%";
+    if (chance >= 1)
+        return "100%";
     char text[32];
     std::snprintf(text, sizeof text, "%.4f%%", chance * 100);
-    return text;
+    const std::string shown = text;
+    if (shown == "0.0000%")
+        return "<0.0001%";
+    if (shown == "100.0000%")
+        return ">99.9999%";
+    return shown;
 }
 
 std::vector<std::string> OddsTableLines(const std::string& description, const RollDistribution& odds)
 {
-    std::vector<std::string> lines { "Odds of " + description, "Total  Chance  At least" };
-    for (std::size_t i = 0; i < odds.Chance.size(); ++i) {
-        const std::int32_t total = odds.Lowest + std::int32_t(i);
-        lines.push_back(std::to_string(total) + "  " + FormatChance(odds.Chance[i]) + "  "
-            + FormatChance(odds.chanceAtLeast(total)));
+    // The totals listed: from the first whose chance, with every lower one's, shows, to the last
+    // that shows with every higher one's.
+    std::size_t first = 0, last = odds.Chance.size() - 1;
+    for (double below = odds.Chance[first]; first < last && below < Unseen; below += odds.Chance[first])
+        ++first;
+    for (double above = odds.Chance[last]; last > first && above < Unseen; above += odds.Chance[last])
+        --last;
+
+    const std::size_t count = last - first + 1;
+    const std::size_t perRow = (count + MostRows - 1) / MostRows;
+    std::vector<Row> rows { { "Total", "Chance", "At least" } };
+    for (std::size_t from = first; from <= last; from += perRow) {
+        const std::size_t to = std::min(from + perRow - 1, last);
+        const std::int32_t low = odds.Lowest + std::int32_t(from), high = odds.Lowest + std::int32_t(to);
+        const double chance = std::accumulate(
+            odds.Chance.begin() + std::ptrdiff_t(from), odds.Chance.begin() + std::ptrdiff_t(to) + 1, 0.0);
+        rows.push_back(
+            { low == high ? std::to_string(low) : std::to_string(low) + " to " + std::to_string(high),
+                FormatChance(chance), FormatChance(odds.chanceAtLeast(low)) });
     }
+
+    std::size_t totalsWidth = 0, chanceWidth = 0;
+    for (const Row& row : rows) {
+        totalsWidth = std::max(totalsWidth, row.totals.size());
+        chanceWidth = std::max({ chanceWidth, row.chance.size(), row.atLeast.size() });
+    }
+    std::vector<std::string> lines { "Odds: " + description };
+    for (const Row& row : rows)
+        lines.push_back(padLeft(row.totals, totalsWidth) + "  " + padLeft(row.chance, chanceWidth) + "  "
+            + padLeft(row.atLeast, chanceWidth));
+    if (first > 0 || last + 1 < odds.Chance.size())
+        lines.push_back("Totals left out at either end have less than 0.0001% together.");
     return lines;
 }
 

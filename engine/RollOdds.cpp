@@ -1,45 +1,404 @@
-// Placeholder: counts small rolls by enumeration until the transform-based count lands.
 #include "engine/RollOdds.h"
 
-#include "tests/engine/OddsByEnumeration.h"
+#include "common/HugePages.h"
 
+#include <fftw3.h>
+
+#include <algorithm>
 #include <cmath>
+#include <complex>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <memory>
+#include <numeric>
 
 namespace engine {
 
+namespace {
+
+// Faces are counted from the lowest, 0 to faces - 1; a total is worked out in these steps and
+// moved to the real faces at the end.
+struct Dice {
+    std::int64_t count; // 1 or more
+    std::int64_t faces; // 1 or more
+};
+
+// Past this much work (element steps of the transforms and of the sums below) a roll takes
+// more than a moment to count, and the window must not stop for it.
+constexpr double MaxWork = 5e7;
+
+std::int64_t transformLength(std::int64_t values)
+{
+    std::int64_t length = 1;
+    while (length < values)
+        length *= 2;
+    return length;
+}
+
+// The work of counting n dice whose faces lie in a range of the given width.
+double sumWork(std::int64_t count, std::int64_t width)
+{
+    const double length = double(transformLength(count * (width - 1) + 1));
+    return length * (std::log2(length) + 2 * std::log2(double(count)) + 1);
+}
+
+double workOf(const Dice& dice, bool dropHigh, bool dropLow)
+{
+    const double n = double(dice.count), s = double(dice.faces);
+    if (!dropHigh && !dropLow)
+        return sumWork(dice.count, dice.faces);
+    double work = 0;
+    for (std::int64_t width = 1; width <= dice.faces && work <= MaxWork; ++width)
+        work += sumWork(dice.count, width);
+    // Adding the shifted sums: two per lowest or highest face, or a spread one per width.
+    return work + 2 * n * s * s;
+}
+
+using Chances = std::vector<double>;
+
+// A list of chances of the given size, all 0, in huge pages where it is large.
+Chances freshChances(std::size_t size)
+{
+    Chances chances;
+    chances.reserve(size);
+    common::adviseHugePages(chances.data(), size * sizeof(double));
+    chances.resize(size);
+    return chances;
+}
+
+struct FreeMemory {
+    void operator()(void* memory) const { std::free(memory); }
+};
+
+struct DestroyPlan {
+    void operator()(fftw_plan plan) const { fftw_destroy_plan(plan); }
+};
+using Plan = std::unique_ptr<std::remove_pointer_t<fftw_plan>, DestroyPlan>;
+
+// A real transform of one length and its inverse, in place in a buffer of its own.
+class Transform {
+public:
+    explicit Transform(std::int64_t length)
+        : length(length)
+        , bins(std::size_t(length / 2 + 1))
+        , buffer(allocate(bins * sizeof(fftw_complex)))
+        , spectrum(static_cast<fftw_complex*>(buffer.get()))
+        , values(static_cast<double*>(buffer.get()))
+        , forward(fftw_plan_dft_r2c_1d(int(length), values, spectrum, FFTW_ESTIMATE))
+        , backward(fftw_plan_dft_c2r_1d(int(length), spectrum, values, FFTW_ESTIMATE))
+    {
+        if (!forward || !backward)
+            throw std::bad_alloc();
+    }
+
+    // The chances of the sum of the dice when each shows one of its lowest width faces (a
+    // chance of 1/faces each): one die's spectrum raised to the number of dice.
+    Chances sumOfDice(const Dice& dice, std::int64_t width)
+    {
+        std::fill_n(values, width, 1.0 / double(dice.faces));
+        std::fill_n(values + width, 2 * bins - std::size_t(width), 0.0);
+        fftw_execute(forward.get());
+        auto* spectrumBins = reinterpret_cast<std::complex<double>*>(spectrum);
+        for (std::size_t k = 0; k < bins; ++k)
+            spectrumBins[k] = power(spectrumBins[k], dice.count);
+        fftw_execute(backward.get());
+        Chances sum = freshChances(std::size_t(dice.count * (width - 1) + 1));
+        const double scale = 1.0 / double(length);
+        for (std::size_t v = 0; v < sum.size(); ++v)
+            sum[v] = values[v] * scale;
+        return sum;
+    }
+
+private:
+    static void* allocate(std::size_t size)
+    {
+        // Aligned for the transform's vector instructions, or for huge pages where it is large.
+        constexpr std::size_t hugePage = 2 * 1024 * 1024;
+        const std::size_t alignment = size >= hugePage ? hugePage : 64;
+        void* memory = std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+        if (!memory)
+            throw std::bad_alloc();
+        common::adviseHugePages(memory, size);
+        return memory;
+    }
+
+    // Written out: std::complex's product checks for infinities at every step, and the
+    // spectrum holds none.
+    static std::complex<double> times(std::complex<double> a, std::complex<double> b)
+    {
+        return { a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real() };
+    }
+
+    // By squaring: a few products, each as exact as one product can be.
+    static std::complex<double> power(std::complex<double> base, std::int64_t exponent)
+    {
+        std::complex<double> result = 1.0;
+        for (; exponent > 0; exponent /= 2) {
+            if (exponent % 2)
+                result = times(result, base);
+            base = times(base, base);
+        }
+        return result;
+    }
+
+    std::int64_t length;
+    std::size_t bins;
+    std::unique_ptr<void, FreeMemory> buffer;
+    fftw_complex* spectrum;
+    double* values;
+    Plan forward, backward;
+};
+
+// The transforms one count uses. The odds are worked out again at every change of the roll,
+// and making a transform works out its sines and touches fresh memory: short ones are kept
+// for the next count (at most twice the longest kept, as lengths are powers of two), long
+// ones only for this count.
+class Transforms {
+public:
+    Transform& of(std::int64_t length)
+    {
+        constexpr std::int64_t longestKept = std::int64_t { 1 } << 17;
+        static std::map<std::int64_t, Transform> kept;
+        auto& transforms = length <= longestKept ? kept : forThisCount;
+        return transforms.try_emplace(length, length).first->second;
+    }
+
+private:
+    std::map<std::int64_t, Transform> forThisCount;
+};
+
+// The sums of the dice for every width of faces from 0 to the dice's faces; the sum over
+// no faces at all is impossible, an empty list.
+std::vector<Chances> sumsForEveryWidth(const Dice& dice)
+{
+    Transforms transforms;
+    std::vector<Chances> sums(std::size_t(dice.faces + 1));
+    for (std::int64_t width = 1; width <= dice.faces; ++width)
+        sums[std::size_t(width)]
+            = transforms.of(transformLength(dice.count * (width - 1) + 1)).sumOfDice(dice, width);
+    return sums;
+}
+
+// The chances of totals from first onwards.
+struct Totals {
+    std::int64_t first;
+    Chances chance;
+
+    // Adds sign times term's chances, term's value v landing on the total v + shift.
+    void add(const Chances& term, std::int64_t shift, double sign)
+    {
+        double* into = chance.data() + (shift - first);
+        for (std::size_t v = 0; v < term.size(); ++v)
+            into[v] += sign * term[v];
+    }
+
+    // Adds count copies of term, the first one's value v landing on the total v + shift and each
+    // further copy step totals on: all at once, by running sums along the steps kept in running.
+    void addSpaced(
+        const Chances& term, std::int64_t shift, std::int64_t step, std::int64_t count, Chances& running)
+    {
+        if (step == 0) {
+            add(term, shift, double(count));
+            return;
+        }
+        // Stepping down is stepping up through the totals in reverse.
+        const std::int64_t direction = step > 0 ? 1 : -1;
+        const std::int64_t distance = step * direction;
+        const std::int64_t termLength = std::int64_t(term.size());
+        const std::int64_t length = termLength + distance * (count - 1);
+        const std::int64_t start = step > 0 ? shift - first : shift + termLength - 1 - first;
+        // running[i]: the term's values at i, i - distance, i - 2 * distance ... in step order.
+        running.assign(std::size_t(length), 0.0);
+        for (std::int64_t i = 0; i < length; ++i) {
+            const std::int64_t v = step > 0 ? i : termLength - 1 - i;
+            double sum = v >= 0 && v < termLength ? term[std::size_t(v)] : 0.0;
+            if (i >= distance)
+                sum += running[std::size_t(i - distance)];
+            running[std::size_t(i)] = sum;
+            const std::int64_t dropped = i - distance * count;
+            chance[std::size_t(start + direction * i)]
+                += sum - (dropped >= 0 ? running[std::size_t(dropped)] : 0.0);
+        }
+    }
+
+    // Keeps the totals from low to high only.
+    void keep(std::int64_t low, std::int64_t high)
+    {
+        chance.erase(chance.begin() + (high - first + 1), chance.end());
+        chance.erase(chance.begin(), chance.begin() + (low - first));
+        first = low;
+    }
+};
+
+// Room for every term added while dropping dice: a term counts the dice in a range of faces
+// whether or not its ends are shown, so its totals spread beyond the possible ones, where the
+// terms cancel out.
+Totals roomForDrops(const Dice& dice)
+{
+    const std::int64_t n = dice.count, s = dice.faces;
+    return { -(s - 1), freshChances(std::size_t((n + 1) * (s - 1) + 1)) };
+}
+
+// Dropping the lowest die: the lowest face is m, every die in m .. faces - 1 and not all above
+// m. With n dice the faces' sum T is counted from n * m up; the total is T - m.
+Totals dropLowest(const Dice& dice, const std::vector<Chances>& sums)
+{
+    const std::int64_t n = dice.count, s = dice.faces;
+    Totals totals = roomForDrops(dice);
+    for (std::int64_t m = 0; m < s; ++m) {
+        totals.add(sums[std::size_t(s - m)], n * m - m, +1);
+        totals.add(sums[std::size_t(s - m - 1)], n * (m + 1) - m, -1);
+    }
+    totals.keep(0, (n - 1) * (s - 1));
+    return totals;
+}
+
+// Dropping the highest die: the highest face is M, every die in 0 .. M and not all below M.
+Totals dropHighest(const Dice& dice, const std::vector<Chances>& sums)
+{
+    const std::int64_t n = dice.count, s = dice.faces;
+    Totals totals = roomForDrops(dice);
+    for (std::int64_t M = 0; M < s; ++M) {
+        totals.add(sums[std::size_t(M + 1)], -M, +1);
+        totals.add(sums[std::size_t(M)], -M, -1);
+    }
+    totals.keep(0, (n - 1) * (s - 1));
+    return totals;
+}
+
+// Dropping both: every die in m .. M, at least one on m and one on M, counted as all in m .. M
+// less all in m + 1 .. M, less all in m .. M - 1, plus all in m + 1 .. M - 1. A single die is
+// both the lowest and the highest, and its total is minus its face.
+//
+// With n dice in a width w = M - m + 1 of faces, the faces' sum T is counted from n * m up and
+// the total is T - m - M. For one width every pair m, M differs only in a shift of (n - 2) * m,
+// so each width's terms are added once, spread over its pairs.
+Totals dropBoth(const Dice& dice, const std::vector<Chances>& sums)
+{
+    const std::int64_t n = dice.count, s = dice.faces;
+    Totals totals = roomForDrops(dice);
+    Chances pairTerm, running;
+    for (std::int64_t w = 1; w <= s; ++w) {
+        // All in m .. M less all in m + 1 .. M, less the same for m .. M - 1 (n further on).
+        const Chances& all = sums[std::size_t(w)];
+        const Chances& inner = sums[std::size_t(w - 1)];
+        pairTerm.assign(all.begin(), all.end());
+        for (std::size_t v = 0; v < inner.size(); ++v) {
+            pairTerm[v] -= inner[v];
+            pairTerm[v + std::size_t(n)] -= inner[v];
+        }
+        const Chances& innermost = sums[std::size_t(std::max<std::int64_t>(w - 2, 0))];
+        for (std::size_t v = 0; v < innermost.size(); ++v)
+            pairTerm[v + std::size_t(n)] += innermost[v];
+        totals.addSpaced(pairTerm, -(w - 1), n - 2, s - w + 1, running);
+    }
+    if (n == 1)
+        totals.keep(-(s - 1), 0);
+    else
+        totals.keep(0, (n - 2) * (s - 1));
+    return totals;
+}
+
+// The chances of the faces' sum less the dropped faces, in faces counted from 0.
+Totals countedTotals(const Dice& dice, bool dropHigh, bool dropLow)
+{
+    if (!dropHigh && !dropLow) {
+        Transforms transforms;
+        return { 0,
+            transforms.of(transformLength(dice.count * (dice.faces - 1) + 1)).sumOfDice(dice, dice.faces) };
+    }
+    const std::vector<Chances> sums = sumsForEveryWidth(dice);
+    if (dropHigh && dropLow)
+        return dropBoth(dice, sums);
+    return dropHigh ? dropHighest(dice, sums) : dropLowest(dice, sums);
+}
+
+// Moves the counted totals to the real ones and raises those below the minimum to it.
+RollDistribution finish(Totals totals, std::int64_t offset, std::int32_t Minimum)
+{
+    constexpr auto lowestTotal = std::numeric_limits<std::int32_t>::min();
+    constexpr auto highestTotal = std::numeric_limits<std::int32_t>::max();
+    const std::int64_t first = totals.first + offset;
+    const std::int64_t last = first + std::int64_t(totals.chance.size()) - 1;
+    if (first < lowestTotal || last > highestTotal)
+        throw OddsOutOfReach("The totals of this roll wrap around past " + std::to_string(highestTotal)
+            + ", and their odds are not worked out");
+    // Rounding leaves specks of the size of 1e-17 where there is nothing.
+    for (double& chance : totals.chance)
+        chance = std::max(chance, 0.0);
+
+    RollDistribution odds;
+    if (Minimum > last) {
+        odds.Lowest = Minimum;
+        odds.Chance = { 1.0 };
+    } else if (Minimum <= first) {
+        odds.Lowest = std::int32_t(first);
+        odds.Chance = std::move(totals.chance);
+    } else {
+        // Every total up to the minimum becomes the minimum.
+        const auto raised = totals.chance.begin() + (Minimum - first + 1);
+        odds.Lowest = Minimum;
+        odds.Chance.push_back(std::accumulate(totals.chance.begin(), raised, 0.0));
+        odds.Chance.insert(odds.Chance.end(), raised, totals.chance.end());
+    }
+    return odds;
+}
+
+void addFigures(RollDistribution& odds)
+{
+    double mean = 0;
+    for (std::size_t i = 0; i < odds.Chance.size(); ++i)
+        mean += double(i) * odds.Chance[i];
+    double variance = 0, below = 0;
+    bool medianFound = false;
+    for (std::size_t i = 0; i < odds.Chance.size(); ++i) {
+        variance += (double(i) - mean) * (double(i) - mean) * odds.Chance[i];
+        below += odds.Chance[i];
+        // Exactly half is a common case (one die) that rounding may leave a speck short of.
+        if (!medianFound && below >= 0.5 - 1e-9) {
+            odds.Median = odds.Lowest + std::int32_t(i);
+            medianFound = true;
+        }
+    }
+    odds.Mean = double(odds.Lowest) + mean;
+    odds.StandardDeviation = std::sqrt(variance);
+}
+
+} // namespace
+
 double RollDistribution::chanceAtLeast(std::int32_t target) const
 {
-    double sum = 0;
-    for (std::size_t i = 0; i < Chance.size(); ++i)
-        if (std::int64_t(Lowest) + std::int64_t(i) >= target)
-            sum += Chance[i];
-    return sum;
+    if (target <= Lowest)
+        return 1.0;
+    if (target > highest())
+        return 0.0;
+    double chance = 0;
+    for (auto i = std::size_t(std::int64_t(target) - Lowest); i < Chance.size(); ++i)
+        chance += Chance[i];
+    // Possible and not certain: never shown as 0 or 1, however small the difference.
+    return std::clamp(chance, std::numeric_limits<double>::denorm_min(), std::nextafter(1.0, 0.0));
 }
 
 RollDistribution DistributionOfRoll(std::int32_t NumDice, std::int32_t Sides, std::int32_t Modifier,
     std::int32_t Minimum, bool DropHigh, bool DropLow)
 {
-    if (Sides < 0 || NumDice > 12 || Sides > 30)
-        throw OddsOutOfReach("This roll is too large to work out exactly");
-    const auto totals = oddsByEnumeration(NumDice, Sides, Modifier, Minimum, DropHigh, DropLow);
-    RollDistribution odds;
-    odds.Lowest = std::int32_t(totals.begin()->first);
-    odds.Chance.assign(std::size_t(totals.rbegin()->first - totals.begin()->first + 1), 0.0);
-    double cumulative = 0;
-    bool medianFound = false;
-    for (const auto& [total, chance] : totals) {
-        odds.Chance[std::size_t(total - odds.Lowest)] = chance;
-        odds.Mean += double(total) * chance;
-    }
-    for (const auto& [total, chance] : totals) {
-        odds.StandardDeviation += (double(total) - odds.Mean) * (double(total) - odds.Mean) * chance;
-        cumulative += chance;
-        if (!medianFound && cumulative >= 0.5 - 1e-12) {
-            odds.Median = std::int32_t(total);
-            medianFound = true;
-        }
-    }
-    odds.StandardDeviation = std::sqrt(odds.StandardDeviation);
+    if (Sides < 0)
+        throw OddsOutOfReach("The odds of dice with a negative number of sides are not worked out");
+    const bool fudge = Sides == 0;
+    const Dice dice { std::max<std::int64_t>(NumDice, 0), fudge ? 3 : Sides };
+    const std::int64_t lowestFace = fudge ? -1 : 1;
+    // With no dice, nothing is dropped and the total is the modifier.
+    DropHigh = DropHigh && dice.count > 0;
+    DropLow = DropLow && dice.count > 0;
+    if (dice.count > 0 && workOf(dice, DropHigh, DropLow) > MaxWork)
+        throw OddsOutOfReach("This roll has too many possible totals to work out in a moment; "
+                             "try fewer dice or fewer sides");
+
+    Totals totals = dice.count == 0 ? Totals { 0, { 1.0 } } : countedTotals(dice, DropHigh, DropLow);
+    const std::int64_t keptDice = dice.count - DropHigh - DropLow;
+    RollDistribution odds = finish(std::move(totals), keptDice * lowestFace + Modifier, Minimum);
+    addFigures(odds);
     return odds;
 }
 

@@ -1,5 +1,5 @@
 #include "notepad/NotepadFile.h"
-#include "notepad/HugePages.h"
+#include "common/HugePages.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -247,7 +247,7 @@ std::string ReadNotepadFile(const std::string& path, NotepadCapacity capacity)
     // Room for the common cases; a file of many LF-only short lines grows the text as it goes.
     const auto size = static_cast<std::size_t>(info.st_size);
     text.reserve(size + size / 8);
-    adviseHugePages(text.data(), text.capacity());
+    common::adviseHugePages(text.data(), text.capacity());
     if (!readNormalised(file.get(), capacity, text))
         throw CannotOpenFile(path);
     return text;

@@ -1,5 +1,5 @@
 #include "notepad/NotepadText.h"
-#include "notepad/HugePages.h"
+#include "common/HugePages.h"
 
 #include <QByteArray>
 #include <QStringDecoder>
@@ -145,7 +145,7 @@ NotepadText decodeNotepadFile(std::string_view bytes)
     NotepadText result;
     result.text = QString(utf8.requiredSpace(static_cast<qsizetype>(bytes.size())), Qt::Uninitialized);
     QChar* const begin = result.text.data();
-    adviseHugePages(begin, static_cast<std::size_t>(result.text.size()) * sizeof(QChar));
+    common::adviseHugePages(begin, static_cast<std::size_t>(result.text.size()) * sizeof(QChar));
     QChar* end = decodeInChunks(bytes, begin, [&](QByteArrayView chunk, QChar* out) {
         out = utf8.appendToBuffer(out, chunk);
         return utf8.hasError() ? nullptr : out;

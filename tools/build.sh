@@ -12,6 +12,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
     cmake g++ make pkg-config
+    libfftw3-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libbenchmark-dev
     xvfb xauth xdotool x11-utils fonts-dejavu-core

@@ -1,7 +1,8 @@
-// Large text buffers are written once, front to back, right after they are allocated. Every
-// fresh 4 KiB page costs a page fault, and on some virtual machines those faults cost more
-// than reading the file itself. Where the system hands out huge pages only on request, asking
-// for them on such a buffer turns hundreds of faults into one.
+// Large buffers (a file's text, the chances of a large roll) are written once, front to back,
+// right after they are allocated. Every fresh 4 KiB page costs a page fault, and on some
+// virtual machines those faults cost more than the work done in the buffer. Where the system
+// hands out huge pages only on request, asking for them on such a buffer turns hundreds of
+// faults into one.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +10,7 @@
 
 #include <sys/mman.h>
 
-namespace notepad {
+namespace common {
 
 inline void adviseHugePages(void* data, std::size_t size)
 {
@@ -26,4 +27,4 @@ inline void adviseHugePages(void* data, std::size_t size)
 #endif
 }
 
-} // namespace notepad
+} // namespace common

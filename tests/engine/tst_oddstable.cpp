@@ -1,0 +1,91 @@
+// The odds as text: the chances as shown, and the table appended to the notepad.
+#include "engine/OddsTable.h"
+#include "engine/RollNotation.h"
+
+#include <QtTest>
+
+#include <string>
+
+using engine::DistributionOfRoll;
+using engine::NoMinimum;
+using engine::OddsTableLines;
+
+class TestOddsTable : public QObject {
+    Q_OBJECT
+
+private slots:
+    void formatChance_data();
+    void formatChance();
+    void tableOfThreeDice();
+    void negligibleEndsAreLeftOut();
+    void longTableListsTotalsTogether();
+    void singleTotal();
+};
+
+void TestOddsTable::formatChance_data()
+{
+    QTest::addColumn<double>("chance");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("impossible") << 0.0 << "0%";
+    QTest::newRow("certain") << 1.0 << "100%";
+    QTest::newRow("an eighth") << 0.125 << "12.5000%";
+    QTest::newRow("rounded to four decimals") << 27.0 / 216 * 5 << "62.5000%";
+    QTest::newRow("the smallest shown") << 1e-6 << "0.0001%";
+    QTest::newRow("possible, too small to show") << 1e-9 << "<0.0001%";
+    QTest::newRow("likely, not certain") << 1 - 1e-9 << ">99.9999%";
+}
+
+void TestOddsTable::formatChance()
+{
+    QFETCH(double, chance);
+    QFETCH(QString, shown);
+    QCOMPARE(QString::fromStdString(engine::FormatChance(chance)), shown);
+}
+
+void TestOddsTable::tableOfThreeDice()
+{
+    const auto lines = OddsTableLines("{ 3d6 }", DistributionOfRoll(3, 6, 0, NoMinimum, false, false));
+    QCOMPARE(lines.size(), std::size_t(2 + 16));
+    QCOMPARE(lines[0], "Odds: { 3d6 }");
+    QCOMPARE(lines[1], "Total    Chance  At least");
+    QCOMPARE(lines[2], "    3   0.4630%      100%");
+    QCOMPARE(lines[9], "   10  12.5000%  62.5000%");
+    QCOMPARE(lines[17], "   18   0.4630%   0.4630%");
+}
+
+void TestOddsTable::negligibleEndsAreLeftOut()
+{
+    // 100d6: the chances of the ends are 6^-100 and far beyond.
+    const auto lines = OddsTableLines("{ 100d6 }", DistributionOfRoll(100, 6, 0, NoMinimum, false, false));
+    QVERIFY(lines.size() < 2 + 501);
+    QCOMPARE(lines.back(), "Totals left out at either end have less than 0.0001% together.");
+    QVERIFY(QString::fromStdString(lines[2]).endsWith(">99.9999%"));
+    QVERIFY(!QString::fromStdString(lines[lines.size() - 2]).contains("0%  "));
+}
+
+void TestOddsTable::longTableListsTotalsTogether()
+{
+    const auto odds = DistributionOfRoll(1000, 1000, 0, NoMinimum, false, false);
+    const auto lines = OddsTableLines("{ 1000d1000 }", odds);
+    QVERIFY(lines.size() <= 2 + 200 + 1);
+    QVERIFY(lines.size() > 100);
+    // The rows take their totals together: their chances add up, at least this goes down.
+    double sum = 0;
+    for (std::size_t i = 2; i + 1 < lines.size(); ++i) {
+        const QStringList row = QString::fromStdString(lines[i]).split(' ', Qt::SkipEmptyParts);
+        QCOMPARE(row.size(), 5);
+        QCOMPARE(row[1], "to");
+        sum += row[3].chopped(1).toDouble();
+    }
+    QVERIFY(std::abs(sum - 100) < 0.01);
+}
+
+void TestOddsTable::singleTotal()
+{
+    const auto lines = OddsTableLines("{ 2d6 >= 20 }", DistributionOfRoll(2, 6, 0, 20, false, false));
+    QCOMPARE(lines.size(), std::size_t(3));
+    QCOMPARE(lines[2], "   20      100%      100%");
+}
+
+QTEST_GUILESS_MAIN(TestOddsTable)
+#include "tst_oddstable.moc"
