@@ -102,6 +102,9 @@ engine::RollDistribution distributionOf(const Roll& roll)
 
 struct OurTiming {
     double wallMs = 0, cpuMs = 0;
+    // The first run in this process, before the engine keeps any Fourier transform of that
+    // length for the next count; the later runs are the recounts after a change of the roll.
+    double firstWallMs = 0;
     engine::RollDistribution odds;
     std::string refused; // OddsOutOfReach's message when the roll was not worked out
 };
@@ -122,6 +125,7 @@ OurTiming timeOurs(const Roll& roll, int runs)
         wall.push_back(msSince(start));
         cpu.push_back(processCpuMs() - cpuStart);
     }
+    timing.firstWallMs = wall.front();
     timing.wallMs = median(wall);
     timing.cpuMs = median(cpu);
     return timing;
@@ -338,9 +342,9 @@ void printRow(const Roll& roll, const OurTiming& ours, const DicelabTiming* thei
 {
     std::printf("%-27s", roll.name);
     if (!ours.refused.empty())
-        std::printf(" %21s", "out of reach");
+        std::printf(" %31s", "out of reach");
     else
-        std::printf(" %9.2f %11.2f", ours.wallMs, ours.cpuMs);
+        std::printf(" %9.2f %9.2f %11.2f", ours.firstWallMs, ours.wallMs, ours.cpuMs);
     if (!theirs) {
         std::printf("\n");
         return;
@@ -408,9 +412,10 @@ int main(int argc, char* argv[])
             theirs.push_back(timeDicelab(roll, ours.back(), options));
     }
 
-    std::printf("Exact distributions, median of %d runs (ours) in ms; target under %.0f ms\n", options.runs,
-        kTargetMs);
-    std::printf("%-27s %9s %11s", "roll", "ours wall", "ours CPU");
+    std::printf("Exact distributions in ms: our first run in this process, then the median of %d runs;\n"
+                "target under %.0f ms. The ratios are dicelab's median over ours.\n",
+        options.runs, kTargetMs);
+    std::printf("%-27s %9s %9s %11s", "roll", "ours 1st", "ours wall", "ours CPU");
     if (options.dicelab)
         std::printf(" %12s %11s %10s %10s", "dicelab wall", "dicelab CPU", "ratio wall", "ratio CPU");
     std::printf("\n");
