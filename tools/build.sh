@@ -20,10 +20,12 @@ packages=(
     poppler-utils
     clang libclang-rt-14-dev
 )
+# Only the benchmarks need these: bench_odds times dicelab's exact calculation beside ours.
+bench_packages=(dicelab)
 
-install_deps() {
+install_deps() { # extra packages beyond the common ones
     local missing=()
-    for p in "${packages[@]}"; do
+    for p in "${packages[@]}" "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
@@ -69,7 +71,7 @@ fuzz)
         "$target" -max_total_time="${FUZZ_SECONDS:-30}" -print_final_stats=1
     done ;;
 bench)
-    install_deps
+    install_deps "${bench_packages[@]}"
     configure_and_build build-release -DCMAKE_BUILD_TYPE=Release
     for b in build-release/bench/bench_*; do
         # Skip the build's helper folders (bench_*_autogen) without failing the loop.
