@@ -5,6 +5,7 @@
 #include <fftw3.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <cstdlib>
@@ -93,8 +94,8 @@ public:
     }
 
     // The chances of the sum of the dice when each shows one of its lowest width faces (a
-    // chance of 1/faces each): one die's spectrum raised to the number of dice.
-    Chances sumOfDice(const Dice& dice, std::int64_t width)
+    // chance of 1/faces each), into sum: one die's spectrum raised to the number of dice.
+    void sumOfDice(const Dice& dice, std::int64_t width, Chances& sum)
     {
         std::fill_n(values, width, 1.0 / double(dice.faces));
         std::fill_n(values + width, 2 * bins - std::size_t(width), 0.0);
@@ -103,11 +104,13 @@ public:
         for (std::size_t k = 0; k < bins; ++k)
             spectrumBins[k] = power(spectrumBins[k], dice.count);
         fftw_execute(backward.get());
-        Chances sum = freshChances(std::size_t(dice.count * (width - 1) + 1));
+        const auto size = std::size_t(dice.count * (width - 1) + 1);
+        if (sum.capacity() < size)
+            sum = freshChances(size);
+        sum.resize(size);
         const double scale = 1.0 / double(length);
-        for (std::size_t v = 0; v < sum.size(); ++v)
+        for (std::size_t v = 0; v < size; ++v)
             sum[v] = values[v] * scale;
-        return sum;
     }
 
 private:
@@ -168,17 +171,34 @@ private:
     std::map<std::int64_t, Transform> forThisCount;
 };
 
-// The sums of the dice for every width of faces from 0 to the dice's faces; the sum over
-// no faces at all is impossible, an empty list.
-std::vector<Chances> sumsForEveryWidth(const Dice& dice)
-{
+// The sums of the dice over widths of faces 1, 2, 3 ..., made in rising order as they are
+// asked for; the last three made are at hand, which is all that dropping dice needs at once.
+class SumsByWidth {
+public:
+    explicit SumsByWidth(const Dice& dice)
+        : dice(dice)
+    {
+    }
+
+    // The sums for a width of faces from 0 (none at all: impossible, an empty list) up to one
+    // more than the widest made so far.
+    const Chances& of(std::int64_t width)
+    {
+        static const Chances impossible;
+        for (; widest < width; ++widest)
+            transforms.of(transformLength(dice.count * widest + 1))
+                .sumOfDice(dice, widest + 1, recent[slot(widest + 1)]);
+        return width <= 0 ? impossible : recent[slot(width)];
+    }
+
+private:
+    static std::size_t slot(std::int64_t width) { return std::size_t(width % 3); }
+
+    const Dice& dice;
     Transforms transforms;
-    std::vector<Chances> sums(std::size_t(dice.faces + 1));
-    for (std::int64_t width = 1; width <= dice.faces; ++width)
-        sums[std::size_t(width)]
-            = transforms.of(transformLength(dice.count * (width - 1) + 1)).sumOfDice(dice, width);
-    return sums;
-}
+    std::array<Chances, 3> recent;
+    std::int64_t widest = 0;
+};
 
 // The chances of totals from first onwards.
 struct Totals {
@@ -242,26 +262,28 @@ Totals roomForDrops(const Dice& dice)
 
 // Dropping the lowest die: the lowest face is m, every die in m .. faces - 1 and not all above
 // m. With n dice the faces' sum T is counted from n * m up; the total is T - m.
-Totals dropLowest(const Dice& dice, const std::vector<Chances>& sums)
+Totals dropLowest(const Dice& dice)
 {
     const std::int64_t n = dice.count, s = dice.faces;
     Totals totals = roomForDrops(dice);
-    for (std::int64_t m = 0; m < s; ++m) {
-        totals.add(sums[std::size_t(s - m)], n * m - m, +1);
-        totals.add(sums[std::size_t(s - m - 1)], n * (m + 1) - m, -1);
+    SumsByWidth sums(dice);
+    for (std::int64_t m = s - 1; m >= 0; --m) {
+        totals.add(sums.of(s - m), n * m - m, +1);
+        totals.add(sums.of(s - m - 1), n * (m + 1) - m, -1);
     }
     totals.keep(0, (n - 1) * (s - 1));
     return totals;
 }
 
 // Dropping the highest die: the highest face is M, every die in 0 .. M and not all below M.
-Totals dropHighest(const Dice& dice, const std::vector<Chances>& sums)
+Totals dropHighest(const Dice& dice)
 {
     const std::int64_t n = dice.count, s = dice.faces;
     Totals totals = roomForDrops(dice);
+    SumsByWidth sums(dice);
     for (std::int64_t M = 0; M < s; ++M) {
-        totals.add(sums[std::size_t(M + 1)], -M, +1);
-        totals.add(sums[std::size_t(M)], -M, -1);
+        totals.add(sums.of(M + 1), -M, +1);
+        totals.add(sums.of(M), -M, -1);
     }
     totals.keep(0, (n - 1) * (s - 1));
     return totals;
@@ -274,21 +296,22 @@ Totals dropHighest(const Dice& dice, const std::vector<Chances>& sums)
 // With n dice in a width w = M - m + 1 of faces, the faces' sum T is counted from n * m up and
 // the total is T - m - M. For one width every pair m, M differs only in a shift of (n - 2) * m,
 // so each width's terms are added once, spread over its pairs.
-Totals dropBoth(const Dice& dice, const std::vector<Chances>& sums)
+Totals dropBoth(const Dice& dice)
 {
     const std::int64_t n = dice.count, s = dice.faces;
     Totals totals = roomForDrops(dice);
+    SumsByWidth sums(dice);
     Chances pairTerm, running;
     for (std::int64_t w = 1; w <= s; ++w) {
         // All in m .. M less all in m + 1 .. M, less the same for m .. M - 1 (n further on).
-        const Chances& all = sums[std::size_t(w)];
-        const Chances& inner = sums[std::size_t(w - 1)];
+        const Chances& all = sums.of(w);
+        const Chances& inner = sums.of(w - 1);
+        const Chances& innermost = sums.of(w - 2);
         pairTerm.assign(all.begin(), all.end());
         for (std::size_t v = 0; v < inner.size(); ++v) {
             pairTerm[v] -= inner[v];
             pairTerm[v + std::size_t(n)] -= inner[v];
         }
-        const Chances& innermost = sums[std::size_t(std::max<std::int64_t>(w - 2, 0))];
         for (std::size_t v = 0; v < innermost.size(); ++v)
             pairTerm[v + std::size_t(n)] += innermost[v];
         totals.addSpaced(pairTerm, -(w - 1), n - 2, s - w + 1, running);
@@ -303,15 +326,15 @@ Totals dropBoth(const Dice& dice, const std::vector<Chances>& sums)
 // The chances of the faces' sum less the dropped faces, in faces counted from 0.
 Totals countedTotals(const Dice& dice, bool dropHigh, bool dropLow)
 {
-    if (!dropHigh && !dropLow) {
-        Transforms transforms;
-        return { 0,
-            transforms.of(transformLength(dice.count * (dice.faces - 1) + 1)).sumOfDice(dice, dice.faces) };
-    }
-    const std::vector<Chances> sums = sumsForEveryWidth(dice);
     if (dropHigh && dropLow)
-        return dropBoth(dice, sums);
-    return dropHigh ? dropHighest(dice, sums) : dropLowest(dice, sums);
+        return dropBoth(dice);
+    if (dropHigh || dropLow)
+        return dropHigh ? dropHighest(dice) : dropLowest(dice);
+    Totals totals { 0, {} };
+    Transforms transforms;
+    transforms.of(transformLength(dice.count * (dice.faces - 1) + 1))
+        .sumOfDice(dice, dice.faces, totals.chance);
+    return totals;
 }
 
 // Moves the counted totals to the real ones and raises those below the minimum to it.
