@@ -260,21 +260,6 @@ Totals roomForDrops(const Dice& dice)
     return { -(s - 1), freshChances(std::size_t((n + 1) * (s - 1) + 1)) };
 }
 
-// Dropping the lowest die: the lowest face is m, every die in m .. faces - 1 and not all above
-// m. With n dice the faces' sum T is counted from n * m up; the total is T - m.
-Totals dropLowest(const Dice& dice)
-{
-    const std::int64_t n = dice.count, s = dice.faces;
-    Totals totals = roomForDrops(dice);
-    SumsByWidth sums(dice);
-    for (std::int64_t m = s - 1; m >= 0; --m) {
-        totals.add(sums.of(s - m), n * m - m, +1);
-        totals.add(sums.of(s - m - 1), n * (m + 1) - m, -1);
-    }
-    totals.keep(0, (n - 1) * (s - 1));
-    return totals;
-}
-
 // Dropping the highest die: the highest face is M, every die in 0 .. M and not all below M.
 Totals dropHighest(const Dice& dice)
 {
@@ -328,8 +313,15 @@ Totals countedTotals(const Dice& dice, bool dropHigh, bool dropLow)
 {
     if (dropHigh && dropLow)
         return dropBoth(dice);
-    if (dropHigh || dropLow)
-        return dropHigh ? dropHighest(dice) : dropLowest(dice);
+    if (dropHigh)
+        return dropHighest(dice);
+    if (dropLow) {
+        // The mirror of dropping the highest: read each face j as faces - 1 - j, and the lowest
+        // die becomes the highest while a total t becomes (dice - 1) * (faces - 1) - t.
+        Totals totals = dropHighest(dice);
+        std::reverse(totals.chance.begin(), totals.chance.end());
+        return totals;
+    }
     Totals totals { 0, {} };
     Transforms transforms;
     transforms.of(transformLength(dice.count * (dice.faces - 1) + 1))
