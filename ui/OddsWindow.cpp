@@ -28,11 +28,6 @@ constexpr int WindowFontPixelSize = 13;
 // Over the notepad, beside the roll form, so that the fields stay in view while the odds follow.
 constexpr QPoint StoredPosition(440, 200);
 
-QString fromStd(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 QString twoDecimals(double value)
 {
     const QString text = QString::number(value, 'f', 2);
@@ -181,7 +176,7 @@ void TOddsWindow::showTargetChances()
     if (!odds)
         return;
     const double chance = odds->chanceAtLeast(Target->value());
-    ChanceValue->setText(fromStd(engine::FormatChance(chance)));
+    ChanceValue->setText(QString::fromStdString(engine::FormatChance(chance)));
     const std::int32_t times = numbers.NumTimes;
     if (times <= 0) {
         RepetitionsCaption->setText(tr("Repetitions:"));
@@ -190,7 +185,8 @@ void TOddsWindow::showTargetChances()
     }
     RepetitionsCaption->setText(
         times == 1 ? tr("Repeated once:") : tr("In any of %1 repetitions:").arg(times));
-    RepetitionsChance->setText(fromStd(engine::FormatChance(engine::ChanceInAnyRepetition(chance, times))));
+    RepetitionsChance->setText(
+        QString::fromStdString(engine::FormatChance(engine::ChanceInAnyRepetition(chance, times))));
 }
 
 void TOddsWindow::TargetChange(QObject*)

@@ -27,11 +27,6 @@ constexpr QPoint StoredPosition(234, 159);
 // The notepad ends this far before the right and bottom edges of the client area.
 constexpr int NotepadMargin = 25;
 
-QString fromStd(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 } // namespace
 
 TForm1::TForm1(QWidget* parent)
@@ -223,7 +218,7 @@ void TForm1::appendLines(const std::vector<std::string>& lines)
     for (const std::string& line : lines) {
         if (!onFreshLine)
             text += QLatin1Char('\n');
-        text += fromStd(line);
+        text += QString::fromStdString(line);
         if (onFreshLine)
             text += QLatin1Char('\n');
     }
