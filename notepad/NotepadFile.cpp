@@ -31,8 +31,8 @@ StreamWriteError::StreamWriteError()
 {
 }
 
-TextExceedsCapacity::TextExceedsCapacity()
-    : NotepadError("Text exceeds memo capacity")
+TextExceedsCapacity::TextExceedsCapacity(const std::string& limit)
+    : NotepadError("Text exceeds memo capacity (at most " + limit + ")")
 {
 }
 
@@ -74,8 +74,8 @@ const char* find(const char* from, const char* end, char wanted)
 
 // Turns the file's bytes into the notepad's text in one pass, chunk by chunk as they are read:
 // the runs between breaks are copied whole and every break (CR LF, a lone CR, a lone LF) is
-// written as CR LF, up to the first zero byte. memchr finds the next CR and the next LF, so
-// text with long lines costs little more than a copy.
+// written as CR LF. memchr finds the next CR and the next LF, so text with long lines costs
+// little more than a copy.
 class BreakNormaliser {
 public:
     explicit BreakNormaliser(std::string& text)
@@ -83,12 +83,10 @@ public:
     {
     }
 
-    // False once a zero byte has ended the text: the rest of the file does not matter.
-    bool add(const char* data, std::size_t size)
+    void add(const char* data, std::size_t size)
     {
         const char* run = data;
-        const char* const chunkEnd = data + size;
-        const char* const end = find(run, chunkEnd, '\0');
+        const char* const end = data + size;
         if (m_afterCr && run != end) {
             if (*run == '\n')
                 ++run; // the LF of a CR LF split between two chunks
@@ -99,13 +97,9 @@ public:
         for (;;) {
             const char* const lineEnd = std::min(nextCr, nextLf);
             m_text.append(run, static_cast<std::size_t>(lineEnd - run));
-            m_lineLength += lineEnd - run;
             if (lineEnd == end)
                 break;
             m_text.append("\r\n", 2);
-            ++m_lineCount;
-            m_longestLine = std::max(m_longestLine, m_lineLength);
-            m_lineLength = 0;
             run = lineEnd + 1;
             if (lineEnd == nextCr) {
                 if (run == end)
@@ -118,57 +112,84 @@ public:
             if (nextLf < run)
                 nextLf = find(run, end, '\n');
         }
-        return end == chunkEnd;
     }
-
-    std::int64_t lineCount() const { return m_lineCount; }
-    std::int64_t longestLine() const { return std::max(m_longestLine, m_lineLength); }
 
 private:
     std::string& m_text;
-    std::int64_t m_lineCount = 1;
-    std::int64_t m_lineLength = 0; // of the last line so far, which may go on in the next chunk
-    std::int64_t m_longestLine = 0;
     bool m_afterCr = false;
 };
 
-bool exceeds(const BreakNormaliser& text, std::int64_t bytes, NotepadCapacity capacity)
+bool startsWithUtf16Mark(const char* data, std::size_t size)
 {
-    return bytes > capacity.bytes || text.lineCount() > capacity.lines
-        || text.longestLine() > capacity.lineLength;
+    return size >= 2
+        && ((data[0] == '\xff' && data[1] == '\xfe') || (data[0] == '\xfe' && data[1] == '\xff'));
 }
 
 // Reads the whole file through one small buffer that stays in the cache, as cat does, so that
 // the only large memory touched is the text itself. False when reading fails.
-bool readNormalised(int fd, NotepadCapacity capacity, std::string& text)
+bool readNormalised(int fd, std::int64_t maxBytes, std::string& text)
 {
     constexpr std::size_t kChunk = 64 * 1024;
     const auto chunk = std::make_unique_for_overwrite<char[]>(kChunk);
     BreakNormaliser normaliser(text);
     std::int64_t bytes = 0;
+    bool utf16 = false;
     for (;;) {
         const ssize_t n = ::read(fd, chunk.get(), kChunk);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return false;
+        if (n == 0)
+            return true;
+        if (bytes == 0)
+            utf16 = startsWithUtf16Mark(chunk.get(), static_cast<std::size_t>(n));
         bytes += n;
         // A file that grew since its size was checked counts too.
-        if (exceeds(normaliser, bytes, capacity))
-            throw TextExceedsCapacity();
-        if (n == 0 || !normaliser.add(chunk.get(), static_cast<std::size_t>(n)))
-            break;
+        if (bytes > maxBytes)
+            throw TextExceedsCapacity(std::to_string(maxBytes) + " bytes");
+        if (utf16)
+            text.append(chunk.get(), static_cast<std::size_t>(n));
+        else
+            normaliser.add(chunk.get(), static_cast<std::size_t>(n));
     }
-    if (exceeds(normaliser, bytes, capacity))
-        throw TextExceedsCapacity();
+}
+
+bool readAll(int fd, std::string& bytes)
+{
+    char chunk[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        bytes.append(chunk, static_cast<std::size_t>(n));
+    }
+}
+
+// Writes every byte at offset, or says it could not.
+bool writeAllAt(int fd, const std::string& bytes, off_t offset)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
     return true;
 }
 
-bool writeAll(int fd, const std::string& text)
+bool writeAll(int fd, const std::string& bytes)
 {
     std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -201,14 +222,51 @@ void writeDirectly(const std::string& path, const std::string& text)
         throw StreamWriteError();
 }
 
-// The old file stays untouched until every byte of the new one is on disk. Where the folder
-// takes no new files but the file itself is writable, QSaveFile writes the file in place.
-void writeAtomically(const std::string& path, const std::string& text)
+// The file keeps its inode, so every name, the owner, the group and the mode stay. The new
+// bytes go over the old ones from the start and the length is cut only once all are on disk;
+// if that fails, the old bytes go back where they were, which needs no new room on the disk.
+void writeInPlace(const std::string& path, const std::string& text)
+{
+    Descriptor file(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
+    std::string old;
+    if (!file.valid() || !readAll(file.get(), old))
+        throw CannotCreateFile(path);
+    const auto written = [&file](const std::string& bytes) {
+        return writeAllAt(file.get(), bytes, 0) && ::ftruncate(file.get(), static_cast<off_t>(bytes.size())) == 0
+            && ::fsync(file.get()) == 0;
+    };
+    if (!written(text)) {
+        written(old);
+        throw StreamWriteError();
+    }
+    if (!file.close())
+        throw StreamWriteError();
+}
+
+// The old file stays untouched until every byte of the new one is on disk, then the complete
+// copy is renamed over it. The copy gets the old file's owner, group and mode first; false
+// when it cannot have them, or cannot be made at all (a folder that takes no new files),
+// before anything was written.
+bool writeCopy(const std::string& path, const std::string& text, const struct stat* old)
 {
     QSaveFile file(QFile::decodeName(path.c_str()));
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (old)
+            return false;
         throw CannotCreateFile(path);
+    }
+    if (old) {
+        const int fd = file.handle();
+        struct stat copy;
+        const bool sameOwner = ::fstat(fd, &copy) == 0 && copy.st_uid == old->st_uid && copy.st_gid == old->st_gid;
+        // After a change of owner the system drops the set-user and set-group bits: the
+        // mode is set again after it.
+        if (!sameOwner
+            && (::fchown(fd, old->st_uid, old->st_gid) != 0 || ::fchmod(fd, old->st_mode & 07777) != 0)) {
+            file.cancelWriting();
+            return false;
+        }
+    }
     // QSaveFile reports neither a short write nor a failed flush by itself at commit().
     const auto size = static_cast<qint64>(text.size());
     if (file.write(text.data(), size) != size || !file.flush()) {
@@ -220,6 +278,7 @@ void writeAtomically(const std::string& path, const std::string& text)
             throw CannotCreateFile(path);
         throw StreamWriteError();
     }
+    return true;
 }
 
 } // namespace
@@ -240,25 +299,29 @@ std::string ReadNotepadFile(const std::string& path, NotepadCapacity capacity)
     struct stat info;
     if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         throw CannotOpenFile(path);
-    if (info.st_size > capacity.bytes)
-        throw TextExceedsCapacity();
+    const std::int64_t maxBytes = maxFileBytes(capacity);
+    if (info.st_size > maxBytes)
+        throw TextExceedsCapacity(std::to_string(maxBytes) + " bytes");
 
     std::string text;
     // Room for the common cases; a file of many LF-only short lines grows the text as it goes.
     const auto size = static_cast<std::size_t>(info.st_size);
     text.reserve(size + size / 8);
     common::adviseHugePages(text.data(), text.capacity());
-    if (!readNormalised(file.get(), capacity, text))
+    if (!readNormalised(file.get(), maxBytes, text))
         throw CannotOpenFile(path);
     return text;
 }
 
 void WriteNotepadFile(const std::string& path, const std::string& text)
 {
-    if (isExistingNonRegular(path))
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        writeCopy(path, text, nullptr);
+    else if (!S_ISREG(info.st_mode))
         writeDirectly(path, text);
-    else
-        writeAtomically(path, text);
+    else if (info.st_nlink > 1 || !writeCopy(path, text, &info))
+        writeInPlace(path, text);
 }
 
 std::string BareFileName(const std::string& path)

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <array>
@@ -111,7 +112,7 @@ template <typename Decode> QChar* decodeInChunks(std::string_view bytes, QChar* 
 
 bool isBreak(char16_t c)
 {
-    return c == u'\n' || c == 0x2028 || c == 0x2029;
+    return c == u'\n' || c == QChar::ParagraphSeparator;
 }
 
 // Every break of the notepad's text as CR LF; a CR LF already there stays one break.
@@ -134,9 +135,30 @@ QString toFileBreaks(const QString& text)
     return result;
 }
 
-} // namespace
+std::optional<Encoding> utf16Encoding(std::string_view bytes)
+{
+    if (bytes.size() < 2 || bytes.size() % 2 != 0)
+        return std::nullopt;
+    if (bytes.starts_with("\xff\xfe"))
+        return Encoding::Utf16LittleEndian;
+    if (bytes.starts_with("\xfe\xff"))
+        return Encoding::Utf16BigEndian;
+    return std::nullopt;
+}
 
-NotepadText decodeNotepadFile(std::string_view bytes)
+// UTF-16 after its mark: a second mark is a character of the text. The breaks become "\n".
+QString decodeUtf16(std::string_view bytes, Encoding encoding)
+{
+    QStringDecoder utf16(encoding == Encoding::Utf16LittleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = utf16.decode(QByteArrayView(bytes.data() + 2, static_cast<qsizetype>(bytes.size() - 2)));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+// The text decoded as UTF-8, or else as Windows-1252, with its breaks as "\n".
+NotepadText decodeBytes(std::string_view bytes)
 {
     // Stateless: a sequence cut off at the end is an error too, not left pending.
     QStringDecoder utf8(
@@ -152,23 +174,66 @@ NotepadText decodeNotepadFile(std::string_view bytes)
     });
     if (!end) {
         end = decodeInChunks(bytes, begin, decodeWindows1252);
-        result.encoding = Encoding::Windows1252;
+        result.format.encoding = Encoding::Windows1252;
     }
     result.text.truncate(end - begin);
     return result;
 }
 
-std::string encodeNotepadText(const QString& text, Encoding& encoding)
+// Puts a stand-in in place of each U+2029: a noncharacter (meant for a program's own use)
+// that the text does not hold.
+char16_t standInForParagraphSeparators(QString& text)
 {
-    const QString fileText = toFileBreaks(text);
-    if (encoding == Encoding::Windows1252) {
-        std::string bytes;
-        if (encodeWindows1252(fileText, bytes))
-            return bytes;
-        encoding = Encoding::Utf8;
+    if (!text.contains(QChar::ParagraphSeparator))
+        return 0;
+    for (char16_t standIn = 0xFDD0; standIn <= 0xFDEF; ++standIn) {
+        if (!text.contains(QChar(standIn))) {
+            text.replace(QChar::ParagraphSeparator, QChar(standIn));
+            return standIn;
+        }
     }
-    const QByteArray bytes = fileText.toUtf8();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return 0;
+}
+
+} // namespace
+
+NotepadText decodeNotepadFile(std::string_view bytes)
+{
+    NotepadText result;
+    if (const std::optional<Encoding> utf16 = utf16Encoding(bytes)) {
+        result.text = decodeUtf16(bytes, *utf16);
+        result.format.encoding = *utf16;
+    } else {
+        result = decodeBytes(bytes);
+    }
+    result.format.paragraphSeparatorStandIn = standInForParagraphSeparators(result.text);
+    return result;
+}
+
+std::optional<std::string> encodeNotepadText(const QString& text, const FileFormat& format)
+{
+    QString fileText = toFileBreaks(text);
+    if (format.paragraphSeparatorStandIn != 0)
+        fileText.replace(QChar(format.paragraphSeparatorStandIn), QChar::ParagraphSeparator);
+    std::string bytes;
+    switch (format.encoding) {
+    case Encoding::Windows1252:
+        if (!encodeWindows1252(fileText, bytes))
+            return std::nullopt;
+        return bytes;
+    case Encoding::Utf16LittleEndian:
+    case Encoding::Utf16BigEndian: {
+        QStringEncoder utf16(format.encoding == Encoding::Utf16LittleEndian ? QStringEncoder::Utf16LE
+                                                                            : QStringEncoder::Utf16BE,
+            QStringEncoder::Flag::WriteBom | QStringEncoder::Flag::Stateless);
+        const QByteArray encoded = utf16.encode(fileText);
+        return std::string(encoded.constData(), static_cast<std::size_t>(encoded.size()));
+    }
+    case Encoding::Utf8:
+        break;
+    }
+    const QByteArray encoded = fileText.toUtf8();
+    return std::string(encoded.constData(), static_cast<std::size_t>(encoded.size()));
 }
 
 } // namespace notepad

@@ -27,7 +27,7 @@ namespace {
 const QString kCannotOpen = QStringLiteral("Cannot open file %1");
 const QString kCannotCreate = QStringLiteral("Cannot create file %1");
 const QString kStreamWriteError = QStringLiteral("Stream write error");
-const QString kExceedsCapacity = QStringLiteral("Text exceeds memo capacity");
+const QString kExceedsCapacity = QStringLiteral("Text exceeds memo capacity (at most %1 bytes)");
 const QString kNoOtherUser = QStringLiteral("cannot give up root");
 
 std::string toStd(const QString& path)
@@ -137,6 +137,9 @@ private slots:
     void permissionFailures_data();
     void permissionFailures();
 
+    void savedFileStaysTheSameFile_data();
+    void savedFileStaysTheSameFile();
+    void fullDiskKeepsPreviousFile_data();
     void fullDiskKeepsPreviousFile();
     void fullDeviceIsStreamWriteError();
     void readOnlyFolderWritesFileInPlace();
@@ -182,8 +185,11 @@ void TestNotepadFile::readsByTheLineBreakRules_data()
     QTest::newRow("a CR CR b is three lines") << QByteArray("a\r\rb") << QByteArray("a\r\n\r\nb");
     QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << QByteArray("a\r\n\r\nb");
     QTest::newRow("lone CR at the end") << QByteArray("a\r") << QByteArray("a\r\n");
-    QTest::newRow("zero byte ends the text") << QByteArray("ab\ncd\0ef\n", 9) << QByteArray("ab\r\ncd");
-    QTest::newRow("two bytes per character stop at the first") << QByteArray("a\0b\0", 4) << QByteArray("a");
+    QTest::newRow("zero bytes are kept") << QByteArray("ab\ncd\0ef\n", 9) << QByteArray("ab\r\ncd\0ef\r\n", 11);
+    QTest::newRow("UTF-16 with a mark is left as it is")
+        << QByteArray("\xff\xfe\x61\0\n\0\r\0", 8) << QByteArray("\xff\xfe\x61\0\n\0\r\0", 8);
+    QTest::newRow("two bytes per character without a mark are bytes")
+        << QByteArray("a\0\n\0", 4) << QByteArray("a\0\r\n\0", 5);
     QTest::newRow("tab and form feed pass") << QByteArray("\t\f") << QByteArray("\t\f");
     QTest::newRow("bytes 128 to 255 pass") << high << high;
     QTest::newRow("valid UTF-8 passes") << QByteArray("Gr\xc3\xbc\xc3\x9f\x65 \xe2\x82\xac")
@@ -193,7 +199,9 @@ void TestNotepadFile::readsByTheLineBreakRules_data()
     QTest::newRow("CR LF across the 64 KiB seam") << seam + "\r\nb" << seam + "\r\nb";
     QTest::newRow("lone CR before the seam") << seam + "\rb" << seam + "\r\nb";
     QTest::newRow("CR LF then LF across the seam") << seam + "\r\n\n" << seam + "\r\n\r\n";
-    QTest::newRow("zero byte after the seam") << seam + "bc\0d" << seam + "bc";
+    QTest::newRow("zero byte after the seam") << seam + QByteArray("bc\0d", 4) << seam + QByteArray("bc\0d", 4);
+    QTest::newRow("a mark after the start is a byte like any other")
+        << QByteArray("a\n\xff\xfe") << QByteArray("a\r\n\xff\xfe");
     QTest::newRow("ends with a break") << QByteArray("a\r\n") << QByteArray("a\r\n");
     QTest::newRow("ends without a break") << QByteArray("a\r\nb") << QByteArray("a\r\nb");
 }
@@ -261,39 +269,30 @@ void TestNotepadFile::readFailures()
 
 void TestNotepadFile::refusesTextOverCapacity_data()
 {
-    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<qint64>("characters");
     QTest::addColumn<qint64>("size");
     QTest::addColumn<QString>("message");
 
-    const qint64 bytes = notepad::kNotepadCapacity.bytes;
-    const qint64 lines = notepad::kNotepadCapacity.lines;
-    const qint64 longest = notepad::kNotepadCapacity.lineLength;
-    const QByteArray none;
-    QTest::newRow("file at the size limit") << none << bytes << QString();
-    QTest::newRow("one byte over the size limit") << none << bytes + 1 << kExceedsCapacity;
-    QTest::newRow("far over the size limit") << none << (bytes << 8) << kExceedsCapacity;
-    QTest::newRow("lines at the limit") << QByteArray(lines - 1, '\n') << qint64(0) << QString();
-    QTest::newRow("one line over the limit") << QByteArray(lines, '\r') << qint64(0) << kExceedsCapacity;
-    QTest::newRow("line at the length limit")
-        << QByteArray(longest, 'x') + "\r\n" + QByteArray(longest, 'y') << qint64(0) << QString();
-    QTest::newRow("first line a byte too long")
-        << QByteArray(longest + 1, 'x') + "\r\nshort" << qint64(0) << kExceedsCapacity;
-    QTest::newRow("last line a byte too long")
-        << "short\r\n" + QByteArray(longest + 1, 'x') << qint64(0) << kExceedsCapacity;
+    // A text of 1000 characters saves as at most 3003 bytes: three a character, and a mark.
+    const qint64 notepad = notepad::kNotepadCapacity.characters;
+    const qint64 notepadBytes = notepad::maxFileBytes(notepad::kNotepadCapacity);
+    QTest::newRow("file at the size limit") << qint64(1000) << qint64(3003) << QString();
+    QTest::newRow("one byte over the size limit") << qint64(1000) << qint64(3004) << kExceedsCapacity.arg(3003);
+    QTest::newRow("the notepad's own, far over") << notepad << (notepadBytes << 4) << kExceedsCapacity.arg(notepadBytes);
 }
 
 void TestNotepadFile::refusesTextOverCapacity()
 {
-    QFETCH(QByteArray, text);
+    QFETCH(qint64, characters);
     QFETCH(qint64, size);
     QFETCH(QString, message);
 
-    // Size rows make a sparse file: it costs no disk, and its zero bytes read as an empty text.
+    // Sparse files: they cost no disk, and are refused before a byte is read.
     const QString path = m_folder + "/large.txt";
-    createFile(path, text);
-    if (size > 0)
-        QVERIFY(::truncate(QFile::encodeName(path).constData(), size) == 0);
-    QCOMPARE(messageOf([&] { notepad::ReadNotepadFile(toStd(path)); }), message);
+    createFile(path, {});
+    QVERIFY(::truncate(QFile::encodeName(path).constData(), size) == 0);
+    const notepad::NotepadCapacity capacity { characters, characters, characters };
+    QCOMPARE(messageOf([&] { notepad::ReadNotepadFile(toStd(path), capacity); }), message);
 }
 
 void TestNotepadFile::writeFailuresKeepWhatWasThere_data()
@@ -364,16 +363,88 @@ void TestNotepadFile::permissionFailures()
     QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::Hidden), QStringList { "notes.txt" });
 }
 
+void TestNotepadFile::savedFileStaysTheSameFile_data()
+{
+    QTest::addColumn<bool>("hardLink");
+    QTest::addColumn<bool>("othersFile"); // it belongs to nobody and the group games
+    QTest::addColumn<bool>("savedByOwner"); // by nobody rather than by this process
+
+    QTest::newRow("hard link") << true << false << false;
+    QTest::newRow("another user's file saved by root") << false << true << false;
+    QTest::newRow("owner outside the file's group") << false << true << true;
+    QTest::newRow("another user's hard link saved by its owner") << true << true << true;
+}
+
+void TestNotepadFile::savedFileStaysTheSameFile()
+{
+    QFETCH(bool, hardLink);
+    QFETCH(bool, othersFile);
+    QFETCH(bool, savedByOwner);
+
+    const QString path = m_folder + "/notes.txt";
+    const QString otherName = m_folder + "/other-name.txt";
+    createFile(path, "previous notes");
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0660) == 0);
+    if (hardLink)
+        QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(otherName).constData()) == 0);
+    if (othersFile) {
+        const group* games = ::getgrnam("games");
+        if (::geteuid() != 0 || !games)
+            QSKIP("giving a file to another user and group needs root and the group games");
+        QVERIFY(::chown(QFile::encodeName(path).constData(), 65534, games->gr_gid) == 0);
+    }
+    struct stat before { };
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &before) == 0);
+
+    const auto save = [&] { notepad::WriteNotepadFile(toStd(path), "new text"); };
+    const QString got = savedByOwner ? messageFromChild(becomeOrdinaryUser, save) : messageOf(save);
+    if (got == kNoOtherUser)
+        QSKIP("running as root without the right to change user");
+    QCOMPARE(got, QString());
+
+    struct stat after { };
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &after) == 0);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_nlink, before.st_nlink);
+    QCOMPARE(contents(path), QByteArray("new text"));
+    QStringList names { "notes.txt" };
+    if (hardLink) {
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(contents(otherName), QByteArray("new text"));
+        names.append("other-name.txt");
+    }
+    QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), names);
+}
+
+void TestNotepadFile::fullDiskKeepsPreviousFile_data()
+{
+    QTest::addColumn<bool>("hardLink");
+    QTest::newRow("complete copy renamed over the file") << false;
+    QTest::newRow("hard link rewritten in place") << true;
+}
+
 void TestNotepadFile::fullDiskKeepsPreviousFile()
 {
+    QFETCH(bool, hardLink);
+
     const QString path = m_folder + "/notes.txt";
+    const QString otherName = m_folder + "/other-name.txt";
     createFile(path, "previous notes\r\n");
+    QStringList names { "notes.txt" };
+    if (hardLink) {
+        QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(otherName).constData()) == 0);
+        names.append("other-name.txt");
+    }
 
     const QString got = messageFromChild(
         limitFileSize, [&] { notepad::WriteNotepadFile(toStd(path), std::string(64 * 1024, 'x')); });
     QCOMPARE(got, kStreamWriteError);
     QCOMPARE(contents(path), QByteArray("previous notes\r\n"));
-    QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::Hidden), QStringList { "notes.txt" });
+    if (hardLink)
+        QCOMPARE(contents(otherName), QByteArray("previous notes\r\n"));
+    QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), names);
 }
 
 void TestNotepadFile::fullDeviceIsStreamWriteError()

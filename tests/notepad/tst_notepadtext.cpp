@@ -24,11 +24,11 @@ std::string toStd(const QByteArray& bytes)
     return std::string(bytes.constData(), bytes.size());
 }
 
-// Bytes 1 to 255 apart from CR and LF, in lines of sixteen: each byte value as a file holds it.
+// Bytes 0 to 255 apart from CR and LF, in lines of sixteen: each byte value as a file holds it.
 QByteArray everyByteValue()
 {
     QByteArray bytes;
-    for (int value = 1; value < 256; ++value) {
+    for (int value = 0; value < 256; ++value) {
         if (value != '\r' && value != '\n')
             bytes.append(static_cast<char>(value));
         if (value % 16 == 0)
@@ -98,12 +98,12 @@ void TestNotepadText::decodesFileBytes()
 
     const notepad::NotepadText decoded = notepad::decodeNotepadFile(toStd(bytes));
     QCOMPARE(decoded.text, text);
-    QCOMPARE(decoded.encoding, encoding);
+    QCOMPARE(decoded.format.encoding, encoding);
 }
 
 void TestNotepadText::unchangedTextSavesBackAsItWas_data()
 {
-    // Bytes as ReadNotepadFile hands them out: breaks already CR LF, no zero byte.
+    // Bytes as ReadNotepadFile hands them out: breaks already CR LF.
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<Encoding>("encoding");
 
@@ -114,6 +114,14 @@ void TestNotepadText::unchangedTextSavesBackAsItWas_data()
         << QByteArray("\xef\xbb\xbfW\xc3\xbcrfel \xe2\x9a\x80\r\nzwei\r\n") << Encoding::Utf8;
     QTest::newRow("UTF-8 without final break")
         << QByteArray("3+5+[1]+6 = 14\r\n\xc2\xbd\xc2\xa0\x64\x36") << Encoding::Utf8;
+    QTest::newRow("every character below 256 in UTF-8") << QString::fromLatin1(everyByteValue()).toUtf8()
+                                                        << Encoding::Utf8;
+    QTest::newRow("line and paragraph separators in UTF-8")
+        << QByteArray("a\xe2\x80\xa8" "b\xe2\x80\xa9" "c\r\n\xe2\x80\xa9") << Encoding::Utf8;
+    QTest::newRow("UTF-16 little-endian with its mark")
+        << QByteArray("\xff\xfe" "a\0\r\0\n\0\x20\x26\x29\x20\0\0", 14) << Encoding::Utf16LittleEndian;
+    QTest::newRow("UTF-16 big-endian with its mark, and a second mark")
+        << QByteArray("\xfe\xff\xfe\xff\0a\0\r\0\n\xd8\x3c\xdf\xb2", 14) << Encoding::Utf16BigEndian;
 }
 
 void TestNotepadText::unchangedTextSavesBackAsItWas()
@@ -121,12 +129,14 @@ void TestNotepadText::unchangedTextSavesBackAsItWas()
     QFETCH(QByteArray, bytes);
     QFETCH(Encoding, encoding);
 
-    notepad::NotepadText decoded = notepad::decodeNotepadFile(toStd(bytes));
-    QCOMPARE(decoded.encoding, encoding);
+    const notepad::NotepadText decoded = notepad::decodeNotepadFile(toStd(bytes));
+    QCOMPARE(decoded.format.encoding, encoding);
     QVERIFY(!decoded.text.contains(u'\r'));
-    const std::string saved = notepad::encodeNotepadText(decoded.text, decoded.encoding);
-    QCOMPARE(QByteArray::fromStdString(saved), bytes);
-    QCOMPARE(decoded.encoding, encoding);
+    // The editor takes every U+2029 for a break: none may reach it from the file.
+    QVERIFY(!decoded.text.contains(QChar::ParagraphSeparator));
+    const std::optional<std::string> saved = notepad::encodeNotepadText(decoded.text, decoded.format);
+    QVERIFY(saved);
+    QCOMPARE(QByteArray::fromStdString(*saved), bytes);
 }
 
 void TestNotepadText::encodesNotepadText_data()
@@ -134,25 +144,26 @@ void TestNotepadText::encodesNotepadText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<Encoding>("encoding");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<Encoding>("savedAs");
+    QTest::addColumn<bool>("encodable");
 
     const auto utf8 = Encoding::Utf8;
     const auto cp1252 = Encoding::Windows1252;
-    QTest::newRow("empty text, empty file") << QString() << utf8 << QByteArray() << utf8;
-    QTest::newRow("lines joined by CR LF, none added")
-        << QString("a\nb") << utf8 << QByteArray("a\r\nb") << utf8;
-    QTest::newRow("final break written once") << QString("a\n") << utf8 << QByteArray("a\r\n") << utf8;
-    QTest::newRow("editor paragraph separator") << u16(u"a\u2029b") << utf8 << QByteArray("a\r\nb") << utf8;
-    QTest::newRow("editor line separator") << u16(u"a\u2028b") << utf8 << QByteArray("a\r\nb") << utf8;
-    QTest::newRow("CR LF stays one break") << QString("a\r\nb") << utf8 << QByteArray("a\r\nb") << utf8;
-    QTest::newRow("lone CR written as CR LF") << QString("a\rb") << utf8 << QByteArray("a\r\nb") << utf8;
-    QTest::newRow("UTF-8 text stays UTF-8") << fromUtf8("café") << utf8 << QByteArray("caf\xc3\xa9") << utf8;
+    QTest::newRow("empty text, empty file") << QString() << utf8 << QByteArray() << true;
+    QTest::newRow("lines joined by CR LF, none added") << QString("a\nb") << utf8 << QByteArray("a\r\nb") << true;
+    QTest::newRow("final break written once") << QString("a\n") << utf8 << QByteArray("a\r\n") << true;
+    QTest::newRow("editor paragraph separator") << u16(u"a\u2029b") << utf8 << QByteArray("a\r\nb") << true;
+    QTest::newRow("line separator is a character")
+        << u16(u"a\u2028b") << utf8 << QByteArray("a\xe2\x80\xa8" "b") << true;
+    QTest::newRow("CR LF stays one break") << QString("a\r\nb") << utf8 << QByteArray("a\r\nb") << true;
+    QTest::newRow("lone CR written as CR LF") << QString("a\rb") << utf8 << QByteArray("a\r\nb") << true;
+    QTest::newRow("zero character kept") << QStringView(u"a\u0000b", 3).toString() << cp1252 << QByteArray("a\0b", 3) << true;
+    QTest::newRow("UTF-8 text stays UTF-8") << fromUtf8("café") << utf8 << QByteArray("caf\xc3\xa9") << true;
     QTest::newRow("Windows-1252 text stays Windows-1252")
-        << fromUtf8("café €\n") << cp1252 << QByteArray("caf\xe9 \x80\r\n") << cp1252;
-    QTest::newRow("Windows-1252 text gaining an arrow saves as UTF-8")
-        << fromUtf8("café → €") << cp1252 << QByteArray("caf\xc3\xa9 \xe2\x86\x92 \xe2\x82\xac") << utf8;
-    QTest::newRow("U+0080 has no byte in Windows-1252")
-        << u16(u"x\u0080") << cp1252 << QByteArray("x\xc2\x80") << utf8;
+        << fromUtf8("café €\n") << cp1252 << QByteArray("caf\xe9 \x80\r\n") << true;
+    QTest::newRow("UTF-16 gets its mark back")
+        << QString("a\nb") << Encoding::Utf16BigEndian << QByteArray("\xfe\xff\0a\0\r\0\n\0b", 10) << true;
+    QTest::newRow("Windows-1252 text gaining an arrow") << fromUtf8("café → €") << cp1252 << QByteArray() << false;
+    QTest::newRow("U+0080 has no byte in Windows-1252") << u16(u"x\u0080") << cp1252 << QByteArray() << false;
 }
 
 void TestNotepadText::encodesNotepadText()
@@ -160,11 +171,12 @@ void TestNotepadText::encodesNotepadText()
     QFETCH(QString, text);
     QFETCH(Encoding, encoding);
     QFETCH(QByteArray, bytes);
-    QFETCH(Encoding, savedAs);
+    QFETCH(bool, encodable);
 
-    const std::string saved = notepad::encodeNotepadText(text, encoding);
-    QCOMPARE(QByteArray::fromStdString(saved), bytes);
-    QCOMPARE(encoding, savedAs);
+    const std::optional<std::string> saved = notepad::encodeNotepadText(text, { encoding, 0 });
+    QCOMPARE(saved.has_value(), encodable);
+    if (saved)
+        QCOMPARE(QByteArray::fromStdString(*saved), bytes);
 }
 
 QTEST_GUILESS_MAIN(TestNotepadText)

@@ -1,0 +1,46 @@
+// How much text the notepad holds, as one rule for every way text gets in: a file opened, a
+// paste, a roll, an odds table. Whatever the notepad holds can therefore be saved and opened
+// again.
+//
+// The limits count the notepad's characters (UTF-16 code units, a line break counting as one)
+// and its lines. They stay far below what memory allows on a desktop, and keep the editor
+// responsive: its memory and layout time grow with the number of lines and the longest line.
+#pragma once
+
+#include "notepad/NotepadError.h"
+
+#include <QStringView>
+
+#include <cstdint>
+
+namespace notepad {
+
+struct NotepadCapacity {
+    std::int64_t characters; // the whole text, line breaks included
+    std::int64_t lines;
+    std::int64_t lineLength; // characters in the longest line, its break not counted
+};
+inline constexpr NotepadCapacity kNotepadCapacity { 256 * 1024 * 1024, 4 * 1024 * 1024, 64 * 1024 * 1024 };
+
+// The largest file that a text within capacity can be saved as: in UTF-8 a character takes at
+// most three bytes, and a break (one character) two; a byte-order mark may come first.
+std::int64_t maxFileBytes(NotepadCapacity capacity);
+
+// Where an insertion goes in the notepad and what it replaces; the text itself is measured.
+struct NotepadInsertion {
+    std::int64_t characters = 0; // the notepad's now, breaks included
+    std::int64_t lines = 1; // the notepad's now
+    std::int64_t removedCharacters = 0; // by the selection the text replaces
+    std::int64_t removedBreaks = 0;
+    std::int64_t lineBefore = 0; // characters of its line before the insertion point
+    std::int64_t lineAfter = 0; // characters of its line after the replaced selection
+};
+
+// Throws TextExceedsCapacity when the notepad would hold more than capacity with text in it.
+// The text's breaks are LF, CR LF, a lone CR and the paragraph separator U+2029.
+void checkCapacity(QStringView text, const NotepadInsertion& where, NotepadCapacity capacity);
+
+// The same for a text that replaces the whole notepad.
+void checkCapacity(QStringView text, NotepadCapacity capacity);
+
+} // namespace notepad
