@@ -1,7 +1,6 @@
 // How long a file at the notepad's capacity takes to open: read, decode, put into a
-// QPlainTextEdit and paint it. The capacity (kNotepadCapacity) is chosen so that this stays
-// under 2 s on an idle machine; the last rows show why the number of lines and the longest
-// line are bounded as well as the size.
+// QPlainTextEdit and paint it. The capacity (kNotepadCapacity) bounds the characters, the
+// lines and the longest line; the last rows show what a file beyond each would cost.
 #include "notepad/NotepadFile.h"
 #include "notepad/NotepadText.h"
 
@@ -41,7 +40,7 @@ struct Case {
 
 std::vector<Case> cases()
 {
-    const qint64 bytes = notepad::kNotepadCapacity.bytes;
+    const qint64 bytes = notepad::kNotepadCapacity.characters;
     const qint64 lines = notepad::kNotepadCapacity.lines;
     const qint64 longest = notepad::kNotepadCapacity.lineLength;
     return {
@@ -104,8 +103,8 @@ int main(int argc, char* argv[])
         return measure(argc, argv, all.at(std::stoul(argv[1])));
 
     const notepad::NotepadCapacity capacity = notepad::kNotepadCapacity;
-    std::printf("Capacity: %lld bytes, %lld lines, %lld bytes in a line\n",
-        static_cast<long long>(capacity.bytes), static_cast<long long>(capacity.lines),
+    std::printf("Capacity: %lld characters, %lld lines, %lld characters in a line\n",
+        static_cast<long long>(capacity.characters), static_cast<long long>(capacity.lines),
         static_cast<long long>(capacity.lineLength));
     std::fflush(stdout);
     for (std::size_t i = 0; i < all.size(); ++i) {

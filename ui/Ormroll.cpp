@@ -10,6 +10,7 @@
 #include "ui/StoredLayout.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTextCursor>
@@ -36,6 +37,7 @@ TForm1::TForm1(QWidget* parent)
 {
     Form1 = this;
     setupUi(this);
+    showTitle();
     move(StoredPosition);
     MemoFont = new FontColourDialog(this);
     applyStoredLayout();
@@ -88,6 +90,8 @@ void TForm1::connectHandlers()
     connect(Saveas1, &QAction::triggered, this, [this] { Saveas1Click(Saveas1); });
     connect(Print1, &QAction::triggered, this, [this] { Print1Click(Print1); });
     connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(Exit1); });
+    connect(Memo1->document(), &QTextDocument::modificationChanged, this, &QWidget::setWindowModified);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm1::commitNotes);
     connect(Abiout1, &QAction::triggered, this, [this] { ShowAmout(Abiout1); });
     connect(Notebook1, &QAction::triggered, this, [this] { ShowHelp(Notebook1); });
     connect(Odds1, &QAction::triggered, this, [this] { ShowOdds(Odds1); });
@@ -200,19 +204,19 @@ void TForm1::DoRoll(QObject*)
     options.ClearBeforeRoll = ClearBeforeRoll1->isChecked();
 
     const engine::RollOutput output = engine::ComposeRoll(request, options);
-
-    if (output.ClearFirst)
-        Memo1->clear();
-    appendLines(output.Lines);
+    appendLines(output.Lines, output.ClearFirst);
 }
 
-void TForm1::appendLines(const std::vector<std::string>& lines)
+void TForm1::appendLines(const std::vector<std::string>& lines, bool replaceNotes)
 {
     // Each line goes on a line of its own: after text that ends with a line break (or no
     // text) a line is followed by a break, otherwise a break comes first. The whole roll is
-    // inserted as one edit, so that a large roll is fast and undone in one step.
+    // inserted as one edit, so that a large roll is fast and undone in one step; emptying
+    // the notepad first is part of that edit.
     QTextDocument* notepad = Memo1->document();
-    const int length = notepad->characterCount() - 1;
+    QTextCursor edit(notepad);
+    edit.movePosition(QTextCursor::End, replaceNotes ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    const int length = replaceNotes ? 0 : notepad->characterCount() - 1;
     const bool onFreshLine = length == 0 || notepad->characterAt(length - 1) == QChar::ParagraphSeparator;
     QString text;
     for (const std::string& line : lines) {
@@ -222,8 +226,7 @@ void TForm1::appendLines(const std::vector<std::string>& lines)
         if (onFreshLine)
             text += QLatin1Char('\n');
     }
-    QTextCursor end(notepad);
-    end.movePosition(QTextCursor::End);
-    end.insertText(text);
+    Memo1->checkRoomFor(edit, text);
+    edit.insertText(text);
     Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
 }

@@ -22,6 +22,7 @@
 
 class FontColourDialog;
 class QFileDialog;
+class QSessionManager;
 class QPrintDialog;
 class QPrinter;
 class HintController;
@@ -67,9 +68,11 @@ public:
     // The roll as the form describes it now: the five field texts and the two drop boxes.
     engine::RollRequest rollRequest() const;
 
-    // Appends lines at the notepad's end by the roll's rule, as one edit, and scrolls to the
-    // end; public for the odds window, whose table goes in the same way.
-    void appendLines(const std::vector<std::string>& lines);
+    // Appends lines at the notepad's end by the roll's rule, or puts them in place of the
+    // whole text, as one edit that one undo takes back, and scrolls to the end. Throws
+    // notepad::TextExceedsCapacity, touching nothing, when the notepad cannot take them.
+    // Public for the odds window, whose table goes in the same way.
+    void appendLines(const std::vector<std::string>& lines, bool replaceNotes = false);
 
 public slots:
     void FormResize(QObject* Sender);
@@ -103,6 +106,8 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Unsaved notes are asked about first; the answer may keep the window open.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QString FileName;
@@ -122,7 +127,20 @@ private:
     void watchClipboard();
     // The notepad's text with "\n" line breaks, every character as typed.
     QString notepadText() const;
-    void showFileNameInTitle();
+    // "Orm's Dice Roller", with " - " and the file's bare name when it has one.
+    void showTitle();
+    // True when the notepad may be emptied or replaced: it has no unsaved changes, or the
+    // user chose to discard them, or saved them. Throws when the save fails.
+    bool mayDiscardNotes();
+    // A desktop log-off: the same question, and the log-off is cancelled with the command.
+    void commitNotes(QSessionManager& manager);
+    // Save and Save as; false when the user cancelled on the way. Throw when writing fails.
+    bool saveNotes();
+    bool saveNotesAs();
+    // Writes the notepad to path in its file's format and marks it saved.
+    bool writeNotes(const QString& path);
+    // The notepad holds what its file holds, or what it started with: no unsaved changes.
+    void markSaved();
     void createPrintDialog();
 
     HintController* hintController;
@@ -130,8 +148,8 @@ private:
     bool clipboardHasText = false;
     std::unique_ptr<QPrinter> printer;
     bool printJobOpen = false;
-    // The characters' encoding in the notepad's file, kept for saving it back the same way.
-    notepad::Encoding notepadEncoding = notepad::Encoding::Utf8;
+    // How the notepad's file holds its characters, kept for saving it back the same way.
+    notepad::FileFormat notepadFormat;
 };
 
 // The one main window of the program, set as soon as its construction begins.

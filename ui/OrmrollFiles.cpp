@@ -1,12 +1,19 @@
-// The File menu's New, Open, Save and Save as: the notepad and its text file.
+// The File menu's New, Open, Save and Save as: the notepad and its text file, and the
+// question before unsaved notes are discarded.
 #include "ui/Ormroll.h"
 
+#include "notepad/NotepadCapacity.h"
 #include "notepad/NotepadFile.h"
+#include "ui/DiceApplication.h"
 
+#include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QScrollBar>
+#include <QSessionManager>
 
 namespace {
 
@@ -18,24 +25,58 @@ std::string localPath(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
-QFileDialog* textFileDialog(QWidget* parent, QFileDialog::AcceptMode mode)
+QString bareFileName(const QString& path)
 {
-    auto* dialog = new QFileDialog(parent);
-    dialog->setAcceptMode(mode);
-    dialog->setNameFilters(TextFileFilters);
-    // "*.TXT" lists "notes.txt" as well.
-    dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
-    // Open takes any typed name too; a missing file is reported when it is read.
-    dialog->setFileMode(QFileDialog::AnyFile);
-    // "*.*" would hide every name without a dot on this system: "All files" means all.
-    if (auto* files = dialog->findChild<QFileSystemModel*>()) {
-        QObject::connect(dialog, &QFileDialog::filterSelected, files, [files](const QString& filter) {
-            if (filter == TextFileFilters.last())
-                files->setNameFilters({ QStringLiteral("*") });
-        });
-    }
-    return dialog;
+    return QFile::decodeName(QByteArray::fromStdString(notepad::BareFileName(localPath(path))));
 }
+
+// The file dialogs. Saving refuses a name in a folder that does not exist, as the dialog's
+// own check does not.
+class TextFileDialog : public QFileDialog {
+public:
+    TextFileDialog(QWidget* parent, AcceptMode mode)
+        : QFileDialog(parent)
+    {
+        setAcceptMode(mode);
+        setNameFilters(TextFileFilters);
+        // "*.TXT" lists "notes.txt" as well.
+        setFilter(filter() & ~QDir::CaseSensitive);
+        // Open takes any typed name too; a missing file is reported when it is read.
+        setFileMode(QFileDialog::AnyFile);
+        // "*.*" would hide every name without a dot on this system: "All files" means all.
+        if (auto* files = findChild<QFileSystemModel*>()) {
+            connect(this, &QFileDialog::filterSelected, files, [files](const QString& filter) {
+                if (filter == TextFileFilters.last())
+                    files->setNameFilters({ QStringLiteral("*") });
+            });
+        }
+    }
+
+    // The name field as the dialog shows it next: the path, or empty.
+    void presetName(const QString& path)
+    {
+        selectFile(path);
+        if (path.isEmpty()) {
+            if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->clear();
+        }
+    }
+
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        if (acceptMode() == AcceptSave && !chosen.isEmpty()) {
+            const QFileInfo file(chosen.constFirst());
+            if (!file.isDir() && !file.absoluteDir().exists()) {
+                QMessageBox::warning(this, windowTitle(),
+                    QStringLiteral("The folder %1 does not exist.")
+                        .arg(QDir::toNativeSeparators(file.absolutePath())));
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+};
 
 } // namespace
 
@@ -47,28 +88,93 @@ QString TForm1::notepadText() const
     return text;
 }
 
-void TForm1::showFileNameInTitle()
+void TForm1::showTitle()
 {
-    const std::string bare = notepad::BareFileName(localPath(FileName));
-    setWindowTitle(Title + QStringLiteral(" - ") + QFile::decodeName(QByteArray::fromStdString(bare)));
+    // "[*]" shows the mark of unsaved changes while the notepad has them, and nothing else.
+    const QString named = FileName.isEmpty() ? QString() : QStringLiteral(" - ") + bareFileName(FileName);
+    setWindowTitle(Title + named + QStringLiteral("[*]"));
+}
+
+void TForm1::markSaved()
+{
+    Memo1->document()->setModified(false);
+    // Replacing the whole text clears the document's flag without a word: say it here.
+    setWindowModified(false);
+}
+
+bool TForm1::mayDiscardNotes()
+{
+    if (!Memo1->document()->isModified())
+        return true;
+    const QString question = FileName.isEmpty()
+        ? QStringLiteral("Save changes to the notes?")
+        : QStringLiteral("Save changes to %1?").arg(bareFileName(FileName));
+    QMessageBox box(QMessageBox::Question, DiceApplication::title(), question,
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return saveNotes();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    // Refused until the question is answered: a save that fails leaves the window open.
+    event->ignore();
+    if (mayDiscardNotes())
+        event->accept();
+}
+
+void TForm1::commitNotes(QSessionManager& manager)
+{
+    if (!manager.allowsInteraction()) {
+        // Nobody can be asked: the notes go to their file if they have one.
+        if (Memo1->document()->isModified() && !FileName.isEmpty()) {
+            try {
+                writeNotes(FileName);
+            } catch (const std::exception&) {
+            }
+        }
+        return;
+    }
+    bool mayEnd = false;
+    try {
+        mayEnd = mayDiscardNotes();
+    } catch (const std::exception& failure) {
+        // A failed save keeps the session from ending, and says why.
+        DiceApplication::showError(QString::fromUtf8(failure.what()));
+    }
+    if (!mayEnd)
+        manager.cancel();
 }
 
 void TForm1::New1Click(QObject*)
 {
+    if (!mayDiscardNotes())
+        return;
     FileName.clear();
     Memo1->clear();
-    notepadEncoding = notepad::Encoding::Utf8;
-    setWindowTitle(Title);
+    notepadFormat = {};
+    markSaved();
+    showTitle();
 }
 
 void TForm1::Load1Click(QObject*)
 {
+    if (!mayDiscardNotes())
+        return;
     if (!OpenTextDB)
-        OpenTextDB = textFileDialog(this, QFileDialog::AcceptOpen);
+        OpenTextDB = new TextFileDialog(this, QFileDialog::AcceptOpen);
     if (OpenTextDB->exec() != QDialog::Accepted || OpenTextDB->selectedFiles().isEmpty())
         return;
     const QString path = OpenTextDB->selectedFiles().constFirst();
     const notepad::NotepadText file = notepad::decodeNotepadFile(notepad::ReadNotepadFile(localPath(path)));
+    notepad::checkCapacity(file.text, notepad::kNotepadCapacity);
 
     // An equal text is left alone, scroll position and all; the caret goes to the start.
     QScrollBar* scroll = Memo1->verticalScrollBar();
@@ -79,31 +185,61 @@ void TForm1::Load1Click(QObject*)
     Memo1->setTextCursor(QTextCursor(Memo1->document()));
     scroll->setValue(replaced ? 0 : scrolledTo);
 
-    notepadEncoding = file.encoding;
+    notepadFormat = file.format;
     FileName = path;
-    showFileNameInTitle();
+    markSaved();
+    showTitle();
 }
 
-void TForm1::Save1Click(QObject* Sender)
+bool TForm1::writeNotes(const QString& path)
 {
-    if (FileName.isEmpty()) {
-        Saveas1Click(Sender);
-        return;
+    notepad::FileFormat format = notepadFormat;
+    const QString text = notepadText();
+    std::optional<std::string> bytes = notepad::encodeNotepadText(text, format);
+    if (!bytes) {
+        // Only Windows-1252 lacks characters: the user chooses UTF-8 or keeps the file as it is.
+        const QString question = QStringLiteral("%1 cannot be saved as Windows-1252. Save it as UTF-8?")
+                                     .arg(bareFileName(path));
+        if (QMessageBox::question(this, DiceApplication::title(), question, QMessageBox::Yes | QMessageBox::Cancel,
+                QMessageBox::Yes)
+            != QMessageBox::Yes)
+            return false;
+        format.encoding = notepad::Encoding::Utf8;
+        bytes = notepad::encodeNotepadText(text, format);
     }
-    notepad::Encoding encoding = notepadEncoding;
-    const std::string bytes = notepad::encodeNotepadText(notepadText(), encoding);
-    notepad::WriteNotepadFile(localPath(FileName), bytes);
-    notepadEncoding = encoding;
+    notepad::WriteNotepadFile(localPath(path), *bytes);
+    notepadFormat = format;
+    markSaved();
+    return true;
 }
 
-void TForm1::Saveas1Click(QObject* Sender)
+bool TForm1::saveNotes()
+{
+    return FileName.isEmpty() ? saveNotesAs() : writeNotes(FileName);
+}
+
+bool TForm1::saveNotesAs()
 {
     if (!SaveTDB)
-        SaveTDB = textFileDialog(this, QFileDialog::AcceptSave);
-    SaveTDB->selectFile(FileName);
+        SaveTDB = new TextFileDialog(this, QFileDialog::AcceptSave);
+    static_cast<TextFileDialog*>(SaveTDB)->presetName(FileName);
     if (SaveTDB->exec() != QDialog::Accepted || SaveTDB->selectedFiles().isEmpty())
-        return;
-    FileName = SaveTDB->selectedFiles().constFirst();
-    Save1Click(Sender);
-    showFileNameInTitle();
+        return false;
+    // The notepad takes the new name only once its file is written.
+    const QString path = SaveTDB->selectedFiles().constFirst();
+    if (!writeNotes(path))
+        return false;
+    FileName = path;
+    showTitle();
+    return true;
+}
+
+void TForm1::Save1Click(QObject*)
+{
+    saveNotes();
+}
+
+void TForm1::Saveas1Click(QObject*)
+{
+    saveNotesAs();
 }

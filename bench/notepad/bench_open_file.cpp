@@ -445,7 +445,7 @@ int run(int argc, char** argv)
     const FreshHome folder; // holds the file, outside every run's home
     const fs::path filePath = folder.path / "rolls-10MB.txt";
     const RollFile file = writeRollFile(filePath);
-    if (file.lines > notepad::kNotepadCapacity.lines || file.bytes > notepad::kNotepadCapacity.bytes)
+    if (file.lines > notepad::kNotepadCapacity.lines || file.bytes > notepad::maxFileBytes(notepad::kNotepadCapacity))
         fail("the file is larger than the notepad takes");
 
     std::vector<Scenario> scenarios { { "dice-roller  Open dialog (Alt+F O)", program, {},

@@ -1,10 +1,13 @@
 // The File menu's New, Open, Save and Save as on the real main window: the title, the file
 // name, the bytes on disk, and every failure reported with the notes kept.
+#include "notepad/NotepadCapacity.h"
 #include "tests/ui/DialogAnswerer.h"
 #include "ui/DiceApplication.h"
 #include "ui/Ormroll.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QPushButton>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -14,6 +17,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <functional>
 #include <memory>
 
@@ -37,9 +41,7 @@ void writeBytes(const QString& path, const QByteArray& bytes)
 void answerFileDialog(
     const QString& path, std::function<void()> afterwards = [] {})
 {
-    answerNextModal([path, afterwards](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        QVERIFY(dialog);
+    answerNextModal<QFileDialog>([path, afterwards](QFileDialog* dialog) {
         if (path.isEmpty()) {
             dialog->reject();
             return;
@@ -56,6 +58,17 @@ void answerFileDialog(
     });
 }
 
+// Answers the next question box with the button, after checking its words.
+void answerQuestion(const QString& text, QMessageBox::StandardButton button, std::function<void()> afterwards = [] {})
+{
+    answerNextModal<QMessageBox>([=](QMessageBox* box) {
+        const auto answer = qScopeGuard([&] { box->button(button)->click(); }); // also when a check fails
+        QCOMPARE(box->windowTitle(), QStringLiteral("Tamblers Dice Roller"));
+        QCOMPARE(box->text(), text);
+        afterwards();
+    });
+}
+
 } // namespace
 
 class TestFiles : public QObject {
@@ -65,6 +78,19 @@ class TestFiles : public QObject {
 
     QString path(const char* name) const { return folder->filePath(QString::fromUtf8(name)); }
     QString notepad() const { return form->Memo1->toPlainText(); }
+    // The title as the desktop shows it, with the mark of unsaved changes in place.
+    QString title() const { return form->windowHandle()->title(); }
+
+    void open(const char* name)
+    {
+        answerFileDialog(path(name));
+        form->Load1Click(form->Load1);
+    }
+    void type(const QString& text)
+    {
+        form->Memo1->moveCursor(QTextCursor::End);
+        form->Memo1->insertPlainText(text);
+    }
 
     // Runs a menu command as a click does, through the application's event dispatch, and
     // returns the error box's text, or nothing when no box came up.
@@ -85,6 +111,7 @@ private slots:
     {
         folder = std::make_unique<QTemporaryDir>();
         form = std::make_unique<TForm1>();
+        form->setAttribute(Qt::WA_QuitOnClose, false); // Exit ends the test's window, not the test
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
     void cleanup() { form.reset(); }
@@ -96,23 +123,33 @@ private slots:
         form->Saveas1Click(form->Saveas1);
         QCOMPARE(bytesOf(path("notes.txt")),
             QByteArray("Dice Roll: { 2d6  }\r\n1: 3+4 = 7\r\n\xc3\xa9 \xc2\xa0x"));
-        QCOMPARE(form->windowTitle(), QStringLiteral("Orm's Dice Roller - notes.txt"));
+        QCOMPARE(title(), QStringLiteral("Orm's Dice Roller - notes.txt"));
         QCOMPARE(form->currentFileName(), path("notes.txt"));
         // Save on a named notepad writes without asking; the title stays.
-        form->Memo1->setPlainText(QStringLiteral("changed\n"));
+        form->Memo1->clear();
+        type(QStringLiteral("changed\n"));
+        QCOMPARE(title(), QStringLiteral("Orm's Dice Roller - notes.txt*"));
         form->Save1Click(form->Save1);
         QCOMPARE(bytesOf(path("notes.txt")), QByteArray("changed\r\n"));
-        QCOMPARE(form->windowTitle(), QStringLiteral("Orm's Dice Roller - notes.txt"));
+        QCOMPARE(title(), QStringLiteral("Orm's Dice Roller - notes.txt"));
         // New forgets the file and empties the notepad completely.
         form->New1Click(form->New1);
         QCOMPARE(notepad(), QString());
-        QCOMPARE(form->windowTitle(), QStringLiteral("Orm's Dice Roller"));
+        QCOMPARE(title(), QStringLiteral("Orm's Dice Roller"));
         QCOMPARE(form->currentFileName(), QString());
+        // ... and the next Save as offers no name, rather than the file just left.
+        QString presetName = QStringLiteral("<not shown>");
+        answerNextModal<QFileDialog>([&](QFileDialog* dialog) {
+            presetName = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            dialog->reject();
+        });
+        form->Saveas1Click(form->Saveas1);
+        QCOMPARE(presetName, QString());
     }
 
     void saveWithoutNameAsksAndCancelChangesNothing()
     {
-        form->Memo1->setPlainText(QStringLiteral("notes"));
+        type(QStringLiteral("notes"));
         QString presetName = QStringLiteral("<not shown>");
         answerNextModal([&](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
@@ -123,7 +160,7 @@ private slots:
         form->Save1Click(form->Save1);
         QVERIFY(!presetName.endsWith(QStringLiteral("notes.txt")));
         QCOMPARE(form->currentFileName(), QString());
-        QCOMPARE(form->windowTitle(), QStringLiteral("Orm's Dice Roller"));
+        QCOMPARE(title(), QStringLiteral("Orm's Dice Roller*"));
         QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList());
     }
 
@@ -136,11 +173,27 @@ private slots:
         QTest::newRow("LF only converts to CR LF") << QByteArray("a\nb\n") << "a\nb\n"
                                                    << QByteArray("a\r\nb\r\n");
         QTest::newRow("lone CRs") << QByteArray("a\r\rb") << "a\n\nb" << QByteArray("a\r\n\r\nb");
-        QTest::newRow("stops at a zero byte") << QByteArray("ab\0cd", 5) << "ab" << QByteArray("ab");
+        QTest::newRow("keeps zero bytes") << QByteArray("ab\0cd", 5) << QString::fromLatin1("ab\0cd", 5)
+                                          << QByteArray("ab\0cd", 5);
         QTest::newRow("Windows-1252 bytes come back")
             << QByteArray("caf\xe9 \x80\x81\xff") << "caf\u00e9 \u20ac\u0081\u00ff"
             << QByteArray("caf\xe9 \x80\x81\xff");
+        QByteArray everyByte;
+        for (int value = 0; value < 256; ++value)
+            everyByte += value == '\r' || value == '\n' ? QByteArray("\r\n") : QByteArray(1, char(value));
+        QTest::newRow("every byte value in Windows-1252") << everyByte << QString() << everyByte;
+        const QByteArray everyCharacter = QString::fromLatin1(everyByte).toUtf8();
+        QTest::newRow("every character below 256 in UTF-8") << everyCharacter << QString() << everyCharacter;
         QTest::newRow("UTF-8") << QByteArray("caf\xc3\xa9") << "caf\u00e9" << QByteArray("caf\xc3\xa9");
+        QTest::newRow("UTF-8 with a byte-order mark") << QByteArray("\xef\xbb\xbf" "a") << QStringView(u"\ufeffa").toString()
+                                                      << QByteArray("\xef\xbb\xbf" "a");
+        QTest::newRow("line and paragraph separators are characters")
+            << QByteArray("a\xe2\x80\xa8" "b\xe2\x80\xa9" "c") << QString() << QByteArray("a\xe2\x80\xa8" "b\xe2\x80\xa9" "c");
+        const QByteArray utf16le("\xff\xfe" "a\0\r\0\n\0\xe9\0\0\0", 12);
+        QTest::newRow("UTF-16 little-endian with its mark") << utf16le << QStringView(u"a\n\u00e9\0", 4).toString() << utf16le;
+        const QByteArray utf16be("\xfe\xff\0a\0\r\0b\0\n", 10);
+        QTest::newRow("UTF-16 big-endian, lone breaks") << utf16be << "a\nb\n"
+                                                         << QByteArray("\xfe\xff\0a\0\r\0\n\0b\0\r\0\n", 14);
         QTest::newRow("empty file") << QByteArray() << "" << QByteArray();
     }
     void openReadsEveryBreakAndSavesBackTheSameBytes()
@@ -151,8 +204,9 @@ private slots:
         writeBytes(path("in.txt"), file);
         answerFileDialog(path("in.txt"));
         form->Load1Click(form->Load1);
-        QCOMPARE(notepad(), shown);
-        QCOMPARE(form->windowTitle(), QStringLiteral("Orm's Dice Roller - in.txt"));
+        if (!shown.isNull())
+            QCOMPARE(notepad(), shown);
+        QCOMPARE(title(), QStringLiteral("Orm's Dice Roller - in.txt"));
         QCOMPARE(form->Memo1->textCursor().position(), 0);
         QVERIFY(!form->Memo1->textCursor().hasSelection());
         form->Save1Click(form->Save1);
@@ -192,15 +246,147 @@ private slots:
         form->Load1Click(form->Load1);
     }
 
-    void typedCharacterOutsideWindows1252SavesAsUtf8()
+    void typedCharacterOutsideWindows1252AsksForUtf8()
     {
         writeBytes(path("old.txt"), QByteArray("caf\xe9"));
-        answerFileDialog(path("old.txt"));
-        form->Load1Click(form->Load1);
-        form->Memo1->moveCursor(QTextCursor::End);
-        form->Memo1->insertPlainText(QStringLiteral(" \u2680"));
+        open("old.txt");
+        type(QStringLiteral(" \u2680"));
+        const QString question = QStringLiteral("old.txt cannot be saved as Windows-1252. Save it as UTF-8?");
+        answerQuestion(question, QMessageBox::Cancel);
+        form->Save1Click(form->Save1);
+        QCOMPARE(bytesOf(path("old.txt")), QByteArray("caf\xe9"));
+        QVERIFY(form->isWindowModified());
+        answerQuestion(question, QMessageBox::Yes);
         form->Save1Click(form->Save1);
         QCOMPARE(bytesOf(path("old.txt")), QByteArray("caf\xc3\xa9 \xe2\x9a\x80"));
+        QVERIFY(!form->isWindowModified());
+    }
+
+    void shiftEnterBreaksTheLineForTheFile()
+    {
+        form->Memo1->clear();
+        form->Memo1->setFocus();
+        QTest::keyClicks(form->Memo1, QStringLiteral("a"));
+        QTest::keyClick(form->Memo1, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(form->Memo1, QStringLiteral("b"));
+        answerFileDialog(path("typed.txt"));
+        form->Save1Click(form->Save1);
+        QCOMPARE(bytesOf(path("typed.txt")), QByteArray("a\r\nb"));
+    }
+
+    void unsavedNotesAreAskedAbout_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<int>("answer");
+
+        for (const char* command : { "new", "open", "exit" }) {
+            for (const bool named : { false, true }) {
+                for (const auto answer : { QMessageBox::Save, QMessageBox::Discard, QMessageBox::Cancel }) {
+                    const char* answerName = answer == QMessageBox::Save ? "save"
+                        : answer == QMessageBox::Discard                 ? "discard"
+                                                                         : "cancel";
+                    QTest::addRow("%s, %s, %s", command, named ? "named" : "unnamed", answerName)
+                        << command << named << int(answer);
+                }
+            }
+        }
+    }
+    void unsavedNotesAreAskedAbout()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, named);
+        QFETCH(int, answer);
+
+        if (named) {
+            writeBytes(path("named.txt"), "saved");
+            open("named.txt");
+        }
+        QVERIFY(!form->isWindowModified());
+        type(QStringLiteral(" typed"));
+        const QString typed = notepad();
+        QVERIFY(form->isWindowModified());
+        QCOMPARE(title(), named ? QStringLiteral("Orm's Dice Roller - named.txt*") : QStringLiteral("Orm's Dice Roller*"));
+
+        const QString question = named ? QStringLiteral("Save changes to named.txt?")
+                                       : QStringLiteral("Save changes to the notes?");
+        const auto button = QMessageBox::StandardButton(answer);
+        // The open dialog comes after the question, and after the save dialog: cancelled.
+        const bool opens = button != QMessageBox::Cancel && command == QLatin1String("open");
+        const auto cancelOpen = [opens] {
+            if (opens)
+                answerFileDialog(QString());
+        };
+        answerQuestion(question, button, [&] {
+            if (button == QMessageBox::Save && !named)
+                answerFileDialog(path("asked.txt"), cancelOpen);
+            else
+                cancelOpen();
+        });
+        if (command == QLatin1String("new"))
+            form->New1Click(form->New1);
+        else if (command == QLatin1String("open"))
+            form->Load1Click(form->Load1);
+        else
+            form->Exit1Click(form->Exit1);
+
+        const bool carriedOut = button != QMessageBox::Cancel;
+        const QString savedTo = named ? path("named.txt") : path("asked.txt");
+        QCOMPARE(bytesOf(savedTo), button == QMessageBox::Save ? QString(typed).replace('\n', "\r\n").toUtf8() : QByteArray(named ? "saved" : "<missing>"));
+        QCOMPARE(form->isVisible(), !(carriedOut && command == QLatin1String("exit")));
+        if (carriedOut && command == QLatin1String("new"))
+            QCOMPARE(notepad(), QString());
+        else
+            QCOMPARE(notepad(), typed);
+        QCOMPARE(form->isWindowModified(), button != QMessageBox::Save && notepad() == typed);
+    }
+
+    void nothingAsksWithoutUnsavedChanges()
+    {
+        type(QStringLiteral("typed"));
+        form->Memo1->undo(); // back to the text as it started
+        QVERIFY(!form->isWindowModified());
+        form->New1Click(form->New1);
+        form->Exit1Click(form->Exit1);
+        QVERIFY(!form->isVisible());
+    }
+
+    void saveAsRefusesMissingFolder()
+    {
+        form->Memo1->setPlainText(QStringLiteral("notes"));
+        const QString target = path("missing/notes.txt");
+        QString warning;
+        bool dialogStayedOpen = false;
+        answerNextModal<QFileDialog>([&](QFileDialog* dialog) {
+            answerNextModal<QMessageBox>([&, dialog](QMessageBox* box) {
+                warning = box->text();
+                box->accept();
+                QTimer::singleShot(0, dialog, [&, dialog] {
+                    dialogStayedOpen = dialog->isVisible();
+                    dialog->reject();
+                });
+            });
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(target);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        form->Saveas1Click(form->Saveas1);
+        QCOMPARE(warning, QStringLiteral("The folder %1 does not exist.").arg(path("missing")));
+        QVERIFY(dialogStayedOpen);
+        QCOMPARE(form->currentFileName(), QString());
+        QVERIFY(!QFile::exists(target));
+    }
+
+    void pasteOverCapacityIsRefused()
+    {
+        form->Memo1->setPlainText(QStringLiteral("my notes"));
+        form->Memo1->moveCursor(QTextCursor::End);
+        QGuiApplication::clipboard()->setText(QString(notepad::kNotepadCapacity.lines, QLatin1Char('\n')));
+        QCOMPARE(runFailing(form->Paste1),
+            QStringLiteral("Text exceeds memo capacity (at most %1 lines).").arg(notepad::kNotepadCapacity.lines));
+        QCOMPARE(notepad(), QStringLiteral("my notes"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("\nmore"));
+        form->Paste1Click(form->Paste1);
+        QCOMPARE(notepad(), QStringLiteral("my notes\nmore"));
     }
 
     void openingEqualTextKeepsScrollPosition()
@@ -215,7 +401,7 @@ private slots:
         form->Load1Click(form->Load1);
         QCOMPARE(form->Memo1->verticalScrollBar()->value(), 50);
         QCOMPARE(form->Memo1->textCursor().position(), 0);
-        QCOMPARE(form->windowTitle(), QStringLiteral("Orm's Dice Roller - same.txt"));
+        QCOMPARE(title(), QStringLiteral("Orm's Dice Roller - same.txt"));
     }
 
     void failuresKeepTheNotes_data()
@@ -227,13 +413,16 @@ private slots:
         QTest::newRow("open a missing file") << "open"
                                              << "missing.txt"
                                              << "Cannot open file %1." << false;
-        QTest::newRow("open a file over the notepad's capacity") << "open"
-                                                                 << "huge.txt"
-                                                                 << "Text exceeds memo capacity." << false;
-        // The dialog itself refuses a missing folder; this one goes after it was chosen.
+        QTest::newRow("open a file over the notepad's capacity")
+            << "open"
+            << "huge.txt"
+            << QStringLiteral("Text exceeds memo capacity (at most %1 bytes).").arg(notepad::maxFileBytes(notepad::kNotepadCapacity))
+            << false;
+        // The dialog itself refuses a missing folder; this one goes after it was chosen. The
+        // notepad keeps its file: a later Save must not write where the title does not say.
         QTest::newRow("save as into a folder removed meanwhile") << "save as"
                                                                  << "gone/notes.txt"
-                                                                 << "Cannot create file %1." << true;
+                                                                 << "Cannot create file %1." << false;
     }
     void failuresKeepTheNotes()
     {
@@ -242,12 +431,14 @@ private slots:
         QFETCH(QString, message);
         QFETCH(bool, fileNameTaken);
         QFile huge(path("huge.txt"));
-        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(64 * 1024 * 1024)); // sparse: no disk used
+        // Sparse: no disk used.
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(notepad::maxFileBytes(notepad::kNotepadCapacity) + 1));
         huge.close();
         writeBytes(path("named.txt"), "before");
         answerFileDialog(path("named.txt"));
         form->Load1Click(form->Load1);
         form->Memo1->setPlainText(QStringLiteral("my notes"));
+        form->Memo1->document()->setModified(false); // no question before the command
 
         const QString target = path(chosen.toUtf8().constData());
         QVERIFY(QDir(folder->path()).mkpath(QStringLiteral("gone")));
@@ -255,7 +446,7 @@ private slots:
         const QString shown = runFailing(command == QLatin1String("open") ? form->Load1 : form->Saveas1);
         QCOMPARE(shown, message.contains(QLatin1String("%1")) ? message.arg(target) : message);
         QCOMPARE(notepad(), QStringLiteral("my notes"));
-        QCOMPARE(form->windowTitle(), QStringLiteral("Orm's Dice Roller - named.txt"));
+        QCOMPARE(title(), QStringLiteral("Orm's Dice Roller - named.txt"));
         QCOMPARE(form->currentFileName(), fileNameTaken ? target : path("named.txt"));
         QCOMPARE(bytesOf(path("named.txt")), QByteArray("before"));
     }

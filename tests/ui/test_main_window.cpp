@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 #include <memory>
 
 class TestMainWindow : public QObject {
@@ -50,7 +51,8 @@ private slots:
 
     void startState()
     {
-        QCOMPARE(form->windowTitle(), QStringLiteral("Orm's Dice Roller"));
+        QCOMPARE(form->windowHandle()->title(), QStringLiteral("Orm's Dice Roller"));
+        QVERIFY(!form->isWindowModified());
         QCOMPARE(form->NumDice->text(), QStringLiteral("2"));
         QCOMPARE(form->NumSides->text(), QStringLiteral("6"));
         QCOMPARE(form->Modifier->text(), QStringLiteral("+0"));
@@ -140,12 +142,21 @@ private slots:
         QCOMPARE(notepad(), after);
     }
 
+    void rollIsOneEdit_data()
+    {
+        QTest::addColumn<bool>("clearFirst");
+        QTest::newRow("added below") << false;
+        QTest::newRow("clear before roll: one undo brings the notes back") << true;
+    }
     void rollIsOneEdit()
     {
+        QFETCH(bool, clearFirst);
         setNotepad(QStringLiteral("notes"));
-        form->ClearBeforeRoll1->setChecked(false);
+        form->ClearBeforeRoll1->setChecked(clearFirst);
         form->NumTimes->setText(QStringLiteral("3"));
         form->DoRoll(form->RollButton);
+        QVERIFY(form->isWindowModified());
+        QCOMPARE(notepad().startsWith(QStringLiteral("notes")), !clearFirst);
         form->Memo1->undo();
         QCOMPARE(notepad(), QStringLiteral("notes"));
     }

@@ -1,0 +1,23 @@
+// The notepad's editor: a plain text editor that takes in no more text than it can save and
+// open again, and whose every line break is one the file keeps.
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QStringView>
+
+class NotepadEdit : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit NotepadEdit(QWidget* parent = nullptr);
+
+    // Throws notepad::TextExceedsCapacity when text, put in place of the cursor's selection,
+    // would take the notepad over its capacity; the notepad is not touched.
+    void checkRoomFor(const QTextCursor& cursor, QStringView text) const;
+
+protected:
+    // Pastes and drops over the capacity are refused with the error box.
+    void insertFromMimeData(const QMimeData* source) override;
+    // Shift+Enter breaks the line as Enter does: the editor's own line separator would be
+    // saved as a character that other programs do not take for a break.
+    void keyPressEvent(QKeyEvent* event) override;
+};
