@@ -181,12 +181,12 @@ NotepadText decodeBytes(std::string_view bytes)
 }
 
 // Puts a stand-in in place of each U+2029: a noncharacter (meant for a program's own use)
-// that the text does not hold.
+// that the text does not hold. U+FDD0 and U+FDD1 are taken: the editor marks frames with them.
 char16_t standInForParagraphSeparators(QString& text)
 {
     if (!text.contains(QChar::ParagraphSeparator))
         return 0;
-    for (char16_t standIn = 0xFDD0; standIn <= 0xFDEF; ++standIn) {
+    for (char16_t standIn = 0xFDD2; standIn <= 0xFDEF; ++standIn) {
         if (!text.contains(QChar(standIn))) {
             text.replace(QChar::ParagraphSeparator, QChar(standIn));
             return standIn;
