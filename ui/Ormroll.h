@@ -16,6 +16,7 @@
 #include "ui_Ormroll.h"
 
 #include <QMainWindow>
+#include <QMargins>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,6 +103,7 @@ public slots:
     void FormCreate(QObject* Sender);
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -109,6 +111,8 @@ private:
     void EnableEditItems();
 
     void applyStoredLayout();
+    void keepRollFormInView();
+    void fitOuterSize();
     void buildPresetMenus();
     QMenu* presetMenuOf(QObject* field) const;
     bool openPresetMenu(QObject* field, QEvent* event);
@@ -127,6 +131,9 @@ private:
 
     HintController* hintController;
     MenuKeyRouter* menuKeys;
+    // The client size that gives the stored outer size around the frame last seen.
+    QSize fittedClientSize;
+    QMargins fittedFrame;
     bool clipboardHasText = false;
     std::unique_ptr<QPrinter> printer;
     bool printJobOpen = false;
