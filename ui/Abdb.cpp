@@ -1,7 +1,7 @@
 #include "ui/Abdb.h"
 
-#include "ui/GlyphButton.h"
 #include "ui/FixedFrame.h"
+#include "ui/GlyphButton.h"
 #include "ui/StoredLayout.h"
 #include "ui_Abdb.h"
 

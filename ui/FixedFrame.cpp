@@ -2,8 +2,8 @@
 
 #include <QEvent>
 #include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
 #include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 
@@ -30,14 +30,13 @@ constexpr std::uint32_t DecorationResizeHandle = 1u << 2;
 struct FreeReply {
     void operator()(void* reply) const { std::free(reply); }
 };
-template <typename Reply>
-using ReplyPointer = std::unique_ptr<Reply, FreeReply>;
+template <typename Reply> using ReplyPointer = std::unique_ptr<Reply, FreeReply>;
 
 xcb_atom_t motifHintsAtom(xcb_connection_t* connection)
 {
     static const char name[] = "_MOTIF_WM_HINTS";
-    const ReplyPointer<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr));
+    const ReplyPointer<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr));
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
@@ -48,8 +47,8 @@ MotifHints readHints(xcb_connection_t* connection, xcb_window_t window, xcb_atom
     const ReplyPointer<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, window, atom, atom, 0, hints.size()), nullptr));
     if (reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) > 0) {
-        const auto length = std::min<std::size_t>(std::size_t(xcb_get_property_value_length(reply.get())),
-            sizeof hints);
+        const auto length
+            = std::min<std::size_t>(std::size_t(xcb_get_property_value_length(reply.get())), sizeof hints);
         std::memcpy(hints.data(), xcb_get_property_value(reply.get()), length);
     }
     return hints;
@@ -97,6 +96,7 @@ void FixedFrame::removeResizing()
     leaveOut(hints[Functions], FunctionAll, FunctionResize);
     if (hints[Flags] & HintsDecorations)
         leaveOut(hints[Decorations], DecorationAll, DecorationResizeHandle);
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, nativeWindow, atom, atom, 32, hints.size(), hints.data());
+    xcb_change_property(
+        connection, XCB_PROP_MODE_REPLACE, nativeWindow, atom, atom, 32, hints.size(), hints.data());
     xcb_flush(connection);
 }

@@ -30,11 +30,13 @@ void GlyphButton::paintEvent(QPaintEvent* event)
     const QSize glyphSize = iconSize();
     const QRect glyph(QPoint(indent, (height() - glyphSize.height()) / 2), glyphSize);
     const bool pressed = option.state & (QStyle::State_Sunken | QStyle::State_On);
-    const QPoint shift = pressed ? QPoint(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
-                                       style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this))
-                                 : QPoint();
+    const QPoint shift = pressed
+        ? QPoint(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
+            style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this))
+        : QPoint();
     const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
-    icon().paint(&painter, glyph.translated(shift), Qt::AlignCenter, mode, isChecked() ? QIcon::On : QIcon::Off);
+    icon().paint(
+        &painter, glyph.translated(shift), Qt::AlignCenter, mode, isChecked() ? QIcon::On : QIcon::Off);
 
     QStyleOptionButton caption = option;
     caption.icon = QIcon();

@@ -105,7 +105,8 @@ void OddsChart::paintEvent(QPaintEvent*)
     drawFrame(&painter);
 
     const QRect plot = plotArea();
-    painter.setPen(readableOn(palette().color(QPalette::Dark), palette().color(QPalette::Base), GraphicContrast));
+    painter.setPen(
+        readableOn(palette().color(QPalette::Dark), palette().color(QPalette::Base), GraphicContrast));
     painter.drawLine(plot.left(), plot.bottom() + 1, plot.right(), plot.bottom() + 1);
     if (!odds || odds->Chance.empty() || plot.width() <= 0 || plot.height() <= 0)
         return;

@@ -2,9 +2,9 @@
 
 #include "engine/OddsTable.h"
 #include "engine/RollOdds.h"
+#include "ui/FixedFrame.h"
 #include "ui/OddsChart.h"
 #include "ui/Ormroll.h"
-#include "ui/FixedFrame.h"
 #include "ui/StoredLayout.h"
 #include "ui_OddsWindow.h"
 

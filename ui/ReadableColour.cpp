@@ -44,7 +44,8 @@ QColor readableOn(const QColor& colour, const QColor& background, double ratio)
     // colour stays light; the other extreme where that one cannot reach the ratio.
     const double backgroundLuminance = relativeLuminance(background);
     const bool lighter = relativeLuminance(colour) >= backgroundLuminance;
-    for (const QColor extreme : { QColor(lighter ? Qt::white : Qt::black), QColor(lighter ? Qt::black : Qt::white) }) {
+    for (const QColor extreme :
+        { QColor(lighter ? Qt::white : Qt::black), QColor(lighter ? Qt::black : Qt::white) }) {
         if (contrastRatio(extreme, background) < ratio)
             continue;
         // Along the way the luminance moves steadily towards the extreme's, so "beyond the
@@ -65,5 +66,5 @@ QColor readableOn(const QColor& colour, const QColor& background, double ratio)
         return mixed(colour, extreme, high);
     }
     return contrastRatio(Qt::black, background) >= contrastRatio(Qt::white, background) ? QColor(Qt::black)
-                                                                                         : QColor(Qt::white);
+                                                                                        : QColor(Qt::white);
 }

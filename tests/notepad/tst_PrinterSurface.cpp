@@ -115,7 +115,8 @@ void TestPrinterSurface::printsLinesInOrderOnTheExpectedPages()
     // The first line stands at the corner of the printable area, which for a PDF file is the
     // whole sheet: QPrinter's own margins (10 points) are not used.
     const QRegularExpressionMatch firstWord
-        = QRegularExpression(R"re(<word xMin="(-?[\d.]+)" yMin="(-?[\d.]+)")re").match(run("pdftotext", { "-bbox", pdf, "-" }));
+        = QRegularExpression(R"re(<word xMin="(-?[\d.]+)" yMin="(-?[\d.]+)")re")
+              .match(run("pdftotext", { "-bbox", pdf, "-" }));
     QVERIFY(firstWord.hasMatch());
     QVERIFY2(firstWord.captured(1).toDouble() < 2.0 && firstWord.captured(2).toDouble() < 2.0,
         qPrintable(firstWord.captured()));

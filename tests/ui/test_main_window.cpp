@@ -216,8 +216,8 @@ private slots:
         QCOMPARE(form->Memo1->width(), std::max(0, client.width() - stored.x() - 25));
         QCOMPARE(form->Memo1->height(), std::max(0, client.height() - stored.y() - 25));
         const QRect inView = form->centralWidget()->rect();
-        for (QWidget* control : { static_cast<QWidget*>(form->RollButton), static_cast<QWidget*>(form->GroupBox1),
-                 static_cast<QWidget*>(form->Label3) })
+        for (QWidget* control : { static_cast<QWidget*>(form->RollButton),
+                 static_cast<QWidget*>(form->GroupBox1), static_cast<QWidget*>(form->Label3) })
             QVERIFY2(inView.contains(control->geometry()), qPrintable(control->objectName()));
     }
 

@@ -132,7 +132,8 @@ private slots:
         });
         QMetaObject::invokeMethod(form->Print1, &QAction::trigger, Qt::QueuedConnection);
         QTRY_VERIFY(answered);
-        QVERIFY2(!offered.filter(QStringLiteral("Copies"), Qt::CaseInsensitive).isEmpty(), qPrintable(offered.join(" | ")));
+        QVERIFY2(!offered.filter(QStringLiteral("Copies"), Qt::CaseInsensitive).isEmpty(),
+            qPrintable(offered.join(" | ")));
         for (const char* choice : { "Pages from", "Page Set", "Selection", "Current Page" })
             QVERIFY2(offered.filter(QLatin1String(choice), Qt::CaseInsensitive).isEmpty(), choice);
 
@@ -159,10 +160,12 @@ private slots:
         // pixels per inch a pixel is a point; QPrinter's own margins would put it 10 in.
         QTemporaryDir pictures;
         QProcess toPictures;
-        toPictures.start(pdftoppm, { QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-gray"), printed,
-                                       pictures.filePath(QStringLiteral("page")) });
+        toPictures.start(pdftoppm,
+            { QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-gray"), printed,
+                pictures.filePath(QStringLiteral("page")) });
         QVERIFY(toPictures.waitForFinished(30000));
-        const QStringList pages = QDir(pictures.path()).entryList({ QStringLiteral("page*.pgm") }, QDir::Files, QDir::Name);
+        const QStringList pages
+            = QDir(pictures.path()).entryList({ QStringLiteral("page*.pgm") }, QDir::Files, QDir::Name);
         QCOMPARE(pages.size(), 3);
         for (const QString& page : pages) {
             const QImage picture(pictures.filePath(page));

@@ -193,8 +193,8 @@ void TestAboutBox::okGlyphAtTheLeftEdgeCaptionCentredBesideIt()
     const double captionCentre = (caption.left() + caption.right() + 1) / 2.0;
     QVERIFY2(qAbs(captionCentre - spaceCentre) <= 1.5,
         qPrintable(QStringLiteral("caption centred at %1, the space beside the glyph at %2")
-                .arg(captionCentre)
-                .arg(spaceCentre)));
+                       .arg(captionCentre)
+                       .arg(spaceCentre)));
 }
 
 QTEST_MAIN(TestAboutBox)

@@ -142,11 +142,13 @@ void TestHelpWindow::frameToldToTheWindowManager()
     const auto window = xcb_window_t(help->winId());
     const auto property = [&](const char* name) {
         const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr),
+            xcb_intern_atom_reply(
+                connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr),
             &std::free);
         const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
             xcb_get_property_reply(connection,
-                xcb_get_property(connection, 0, window, atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 16), nullptr),
+                xcb_get_property(connection, 0, window, atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 16),
+                nullptr),
             &std::free);
         const auto* words = static_cast<const quint32*>(xcb_get_property_value(reply.get()));
         return QList<quint32>(words, words + xcb_get_property_value_length(reply.get()) / 4);
