@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -150,6 +152,7 @@ private slots:
                 written.size() > earlier.size() && !pending()),
             60000);
         const QString printed = output.filePath(written.first());
+        const auto removePrinted = qScopeGuard([&] { QFile::remove(printed); });
         QProcess toText;
         toText.start(pdftotext, { QStringLiteral("-bbox"), printed, QStringLiteral("-") });
         QVERIFY(toText.waitForFinished(30000));
