@@ -3,11 +3,13 @@ set(CPACK_PACKAGE_NAME "tamblers-dice-roller")
 set(CPACK_PACKAGE_VENDOR "Tamblers Games")
 set(CPACK_PACKAGE_CONTACT "Tamblers Games <dice@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGE_DESCRIPTION "A small roll form laid out like a loop statement beside a notepad \
-that collects the rolls and your notes, and saves, opens and prints them as plain text.")
+set(CPACK_PACKAGE_DESCRIPTION "A small roll form laid out like a loop statement beside a notepad that
+collects the rolls and your notes, and saves, opens and prints them as plain
+text. It also shows the exact odds of every total of the roll on the form.")
 # The version the program shows is 1.0b4; the tilde sorts it before the final 1.0.
 set(CPACK_PACKAGE_VERSION "1.0~b4")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -17,5 +19,15 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.example.org/dice")
 # run time, so no link shows that they are needed.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+
+# Debian's place for the licence and the history of the package, under the package's name.
+set(DICE_DEBIAN ${PROJECT_SOURCE_DIR}/resources/debian)
+add_custom_command(OUTPUT changelog.gz
+    COMMAND gzip -9n -c ${DICE_DEBIAN}/changelog > changelog.gz
+    DEPENDS ${DICE_DEBIAN}/changelog
+    VERBATIM)
+add_custom_target(debian-changelog ALL DEPENDS changelog.gz)
+install(FILES ${DICE_DEBIAN}/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME})
 
 include(CPack)

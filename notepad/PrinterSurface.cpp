@@ -1,5 +1,6 @@
 #include "notepad/PrinterSurface.h"
 
+#include <QPageLayout>
 #include <QPrinter>
 #include <cmath>
 
@@ -14,7 +15,11 @@ PrinterSurface::PrinterSurface(QPrinter& printer)
 void PrinterSurface::beginJob()
 {
     m_printer.setDocName(QString());
+    // From the corner of the printable area: the printer's own least margins, not the ones
+    // QPrinter starts with.
     m_printer.setFullPage(false);
+    const QPageLayout layout = m_printer.pageLayout();
+    m_printer.setPageMargins(layout.minimumMargins(), layout.units());
     if (!m_painter.begin(&m_printer))
         throw PrinterError("Printer selected is not valid");
     m_failed = false;

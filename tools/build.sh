@@ -1,31 +1,47 @@
 #!/usr/bin/env bash
 # One door to everything a developer or CI does with the project:
-#   tools/build.sh run       install what is missing, build, start the program
-#   tools/build.sh test      install what is missing, build, run the whole test suite
-#   tools/build.sh sanitize  the test suite again, built with ASan + UBSan
-#   tools/build.sh fuzz      build the fuzz targets with clang and run each briefly
-#   tools/build.sh bench     build in release mode and run the benchmark programs
-#   tools/build.sh package   build in release mode and make the Debian package (build-release/*.deb)
-#   tools/build.sh deps      only install the Debian packages
+#   tools/build.sh run        install what building needs, build the program only, start it
+#   tools/build.sh test       the same plus the test tools; build and run the whole test suite
+#   tools/build.sh sanitize   the test suite again, built with ASan + UBSan
+#   tools/build.sh fuzz       build the fuzz targets with clang and run each briefly
+#   tools/build.sh bench      build in release mode and run the benchmark programs
+#                             ("bench build": build them only)
+#   tools/build.sh package    build the program in release mode, make the Debian package
+#                             (build-release/*.deb) and check it with lintian
+#   tools/build.sh deps SET.. only install the Debian packages of the named sets:
+#                             run (the default), test, print, fuzz, bench, package
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(
+# The Debian packages, one set per purpose; a command installs the sets it needs. A package
+# belongs in the first set that needs it.
+# Building and running the program.
+run_packages=(
     cmake g++ make pkg-config
     libfftw3-dev
-    qt6-base-dev qt6-base-dev-tools libgl-dev
-    libbenchmark-dev
-    xvfb xauth xdotool x11-utils fonts-dejavu-core
-    dpkg-dev libxcb1-dev
-    poppler-utils
-    clang libclang-rt-14-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
+    fonts-dejavu-core
 )
-# Only the benchmarks need these: bench_odds times dicelab's exact calculation beside ours.
-bench_packages=(dicelab)
+# The test suite: a virtual display, windows found and keys typed on it, PDF files read back,
+# the desktop entry and the AppStream metadata checked.
+test_packages=(
+    xvfb xauth xdotool x11-utils
+    poppler-utils
+    desktop-file-utils appstream
+)
+# A print server with a queue that prints into PDF files, for the printing checks in CI
+# (.ci/run starts it); without it those checks skip.
+print_packages=(cups cups-pdf)
+# The libFuzzer targets.
+fuzz_packages=(clang libclang-rt-14-dev)
+# The benchmarks: Google Benchmark, and dicelab, whose exact odds bench_odds times beside ours.
+bench_packages=(libbenchmark-dev dicelab)
+# The Debian package and its check.
+package_packages=(dpkg-dev lintian)
 
-install_deps() { # extra packages beyond the common ones
+install_packages() { # package names
     local missing=()
-    for p in "${packages[@]}" "$@"; do
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
@@ -33,6 +49,22 @@ install_deps() { # extra packages beyond the common ones
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
     $sudo apt-get update
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+install_sets() { # set names: run test print fuzz bench package
+    local all=() set
+    for set in "$@"; do
+        case "$set" in
+        run) all+=("${run_packages[@]}") ;;
+        test) all+=("${test_packages[@]}") ;;
+        print) all+=("${print_packages[@]}") ;;
+        fuzz) all+=("${fuzz_packages[@]}") ;;
+        bench) all+=("${bench_packages[@]}") ;;
+        package) all+=("${package_packages[@]}") ;;
+        *) echo "no package set named '$set' (run, test, print, fuzz, bench, package)" >&2; exit 2 ;;
+        esac
+    done
+    install_packages "${all[@]}"
 }
 
 jobs=$(nproc)
@@ -49,21 +81,29 @@ run_tests() { # build-dir
 
 case "${1:-}" in
 deps)
-    install_deps ;;
+    shift
+    install_sets "${@:-run}" ;;
 run)
-    install_deps
-    configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDICE_BENCHMARKS=OFF
+    install_sets run
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDICE_TESTS=OFF -DDICE_BENCHMARKS=OFF
+    cmake --build build -j "$jobs" --target dice-roller
+    # Qt would abort with a long message about platform plugins: say plainly what is missing.
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+        echo "Built build/app/dice-roller, but found no graphical session to show it in (neither" >&2
+        echo "DISPLAY nor WAYLAND_DISPLAY is set). Run this again from a terminal on the desktop." >&2
+        exit 1
+    fi
     exec ./build/app/dice-roller ;;
 test)
-    install_deps
-    configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    install_sets run test
+    configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDICE_TESTS=ON -DDICE_BENCHMARKS=OFF
     run_tests build ;;
 sanitize)
-    install_deps
+    install_sets run test
     configure_and_build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DDICE_SANITIZE=ON -DDICE_BENCHMARKS=OFF
     ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 run_tests build-sanitize ;;
 fuzz)
-    install_deps
+    install_sets run fuzz
     CXX=clang++ configure_and_build build-fuzz -DCMAKE_BUILD_TYPE=Debug -DDICE_FUZZ=ON -DDICE_BENCHMARKS=OFF
     for target in build-fuzz/tests/fuzz/fuzz_*; do
         [ -f "$target" ] && [ -x "$target" ] || continue
@@ -71,18 +111,20 @@ fuzz)
         "$target" -max_total_time="${FUZZ_SECONDS:-30}" -print_final_stats=1
     done ;;
 bench)
-    install_deps "${bench_packages[@]}"
-    configure_and_build build-release -DCMAKE_BUILD_TYPE=Release
+    install_sets run test bench
+    configure_and_build build-release -DCMAKE_BUILD_TYPE=Release -DDICE_TESTS=OFF -DDICE_BENCHMARKS=ON
+    [ "${2:-}" = build ] && exit 0
     for b in build-release/bench/bench_*; do
         # Skip the build's helper folders (bench_*_autogen) without failing the loop.
         if [ -f "$b" ] && [ -x "$b" ]; then "$b"; fi
     done ;;
 package)
-    install_deps
-    configure_and_build build-release -DCMAKE_BUILD_TYPE=Release
+    install_sets run package
+    configure_and_build build-release -DCMAKE_BUILD_TYPE=Release -DDICE_TESTS=OFF -DDICE_BENCHMARKS=OFF
     rm -f build-release/*.deb
-    (cd build-release && cpack -G DEB) ;;
+    (cd build-release && cpack -G DEB)
+    lintian --fail-on error build-release/*.deb ;;
 *)
-    sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
     exit 2 ;;
 esac

@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+bash tools/build.sh deps test
 bash tools/build.sh package
 debs=(build-release/*.deb)
 [ ${#debs[@]} -eq 1 ] || { echo "expected one package, found: ${debs[*]}" >&2; exit 1; }
@@ -15,8 +16,11 @@ package=$(dpkg-deb --field "${debs[0]}" Package)
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --reinstall "./${debs[0]}"
 trap 'DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y "$package" >/dev/null' EXIT
 
-for f in /usr/bin/dice-roller \
+for f in /usr/games/dice-roller \
     /usr/share/applications/org.example.TamblersDiceRoller.desktop \
+    /usr/share/metainfo/org.example.TamblersDiceRoller.metainfo.xml \
+    /usr/share/man/man6/dice-roller.6.gz \
+    /usr/share/doc/tamblers-dice-roller/copyright \
     /usr/share/icons/hicolor/32x32/apps/org.example.TamblersDiceRoller.png \
     /usr/share/icons/hicolor/scalable/apps/org.example.TamblersDiceRoller.svg; do
     [ -e "$f" ] || { echo "not installed: $f" >&2; exit 1; }
@@ -26,7 +30,7 @@ done
 # and check that the program still runs. SIGTERM then ends it (Qt leaves that signal to its
 # default action, so the status is 128 + 15); any other end is a failure.
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-    dice-roller & pid=$!
+    /usr/games/dice-roller & pid=$!
     for _ in $(seq 1 40); do
         xwininfo -root -tree | grep -q "\"Orm'\''s Dice Roller\"" && break
         kill -0 "$pid" 2>/dev/null || break

@@ -1,5 +1,7 @@
 #include "ui/Abdb.h"
 
+#include "ui/FixedFrame.h"
+#include "ui/GlyphButton.h"
 #include "ui/StoredLayout.h"
 #include "ui_Abdb.h"
 
@@ -21,6 +23,8 @@ namespace {
 constexpr int storedDpi = 120;
 constexpr int storedLineHeight = 20;
 constexpr int labelPixelSize = 15;
+// The OK glyph's distance from the button's left edge.
+constexpr int okGlyphIndent = 2;
 
 } // namespace
 
@@ -44,6 +48,7 @@ TAboutBox::TAboutBox(QWidget* parent)
         | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowIcon(QIcon(QStringLiteral(":/icons/aboutbox-32.png")));
+    new FixedFrame(this);
     OKButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     applyStoredLayout();
 
@@ -68,6 +73,7 @@ void TAboutBox::applyStoredLayout()
     }
     OKButton->setFont(labelFont);
     OKButton->setPalette(black);
+    OKButton->setGlyphIndent(layout.scaled(okGlyphIndent));
 
     // The name and the version are as wide as their text; the two notes keep their width and
     // take the height their wrapped text needs.

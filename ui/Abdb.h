@@ -5,10 +5,10 @@
 
 #include <QDialog>
 
+class GlyphButton;
 class QFrame;
 class QKeyEvent;
 class QLabel;
-class QPushButton;
 class QShowEvent;
 
 class TAboutBox : public QDialog {
@@ -24,7 +24,7 @@ public:
     void setVisible(bool visible) override;
 
     QFrame* Panel1 = nullptr;
-    QPushButton* OKButton = nullptr;
+    GlyphButton* OKButton = nullptr;
     QLabel* ProgramIcon = nullptr;
     QLabel* ProductName = nullptr;
     QLabel* Version = nullptr;

@@ -1,10 +1,12 @@
 #include "ui/Htdb.h"
 
+#include "ui/FixedFrame.h"
 #include "ui/StoredLayout.h"
 #include "ui_Htdb.h"
 
 #include <QFile>
 #include <QFontInfo>
+#include <QIconEngine>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTabBar>
@@ -53,6 +55,18 @@ protected:
     }
 };
 
+// An icon with no picture at all. A window without an icon of its own takes the application's;
+// with this one the window system is given none.
+class NoPicture : public QIconEngine {
+public:
+    void paint(QPainter*, const QRect&, QIcon::Mode, QIcon::State) override { }
+    QPixmap pixmap(const QSize&, QIcon::Mode, QIcon::State) override { return {}; }
+    QPixmap scaledPixmap(const QSize&, QIcon::Mode, QIcon::State, qreal) override { return {}; }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {}; }
+    bool isNull() override { return false; }
+    QIconEngine* clone() const override { return new NoPicture; }
+};
+
 } // namespace
 
 THelpDB::THelpDB(QWidget* parent)
@@ -65,11 +79,13 @@ THelpDB::THelpDB(QWidget* parent)
     NotepadHelp = form.NotepadHelp;
     MenusHelp = form.MenusHelp;
 
-    // A fixed frame with the close box only, as an ordinary window of the program that can lie
-    // behind the main window. Closing hides it, and it never keeps the program running once
-    // the main window has gone.
+    // A fixed frame with the close box only and no icon, as an ordinary window of the program
+    // that can lie behind the main window. Closing hides it, and it never keeps the program
+    // running once the main window has gone.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
         | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowIcon(QIcon(new NoPicture));
+    new FixedFrame(this);
     setAttribute(Qt::WA_QuitOnClose, false);
     move(storedPosition);
     applyStoredLayout();

@@ -1,6 +1,7 @@
 #include "ui/OddsChart.h"
 
 #include "engine/RollOdds.h"
+#include "ui/ReadableColour.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -12,6 +13,9 @@ namespace {
 
 // Room around the bars inside the frame, and between the axis and the labels under it.
 constexpr int Margin = 6;
+// The least contrast with the chart's background: for bars and lines, and for text.
+constexpr double GraphicContrast = 3.0;
+constexpr double TextContrast = 4.5;
 constexpr int TickLength = 3;
 constexpr int LabelGap = 8;
 
@@ -60,14 +64,22 @@ QColor OddsChart::barColour(std::int64_t total) const
     return total >= targetTotal ? atTargetColour() : belowTargetColour();
 }
 
+// The palette's colours, made to stand out from its base where a desktop's colour scheme leaves
+// them too close to it (a dark scheme's mid grey on its dark base, say). The target's colour
+// also writes the target's label, so it is held to the contrast of text.
 QColor OddsChart::belowTargetColour() const
 {
-    return palette().color(QPalette::Mid);
+    return readableOn(palette().color(QPalette::Mid), palette().color(QPalette::Base), GraphicContrast);
 }
 
 QColor OddsChart::atTargetColour() const
 {
-    return palette().color(QPalette::Highlight);
+    return readableOn(palette().color(QPalette::Highlight), palette().color(QPalette::Base), TextContrast);
+}
+
+QColor OddsChart::labelColour() const
+{
+    return readableOn(palette().color(QPalette::Text), palette().color(QPalette::Base), TextContrast);
 }
 
 QRect OddsChart::plotArea() const
@@ -93,7 +105,8 @@ void OddsChart::paintEvent(QPaintEvent*)
     drawFrame(&painter);
 
     const QRect plot = plotArea();
-    painter.setPen(palette().color(QPalette::Dark));
+    painter.setPen(
+        readableOn(palette().color(QPalette::Dark), palette().color(QPalette::Base), GraphicContrast));
     painter.drawLine(plot.left(), plot.bottom() + 1, plot.right(), plot.bottom() + 1);
     if (!odds || odds->Chance.empty() || plot.width() <= 0 || plot.height() <= 0)
         return;
@@ -166,7 +179,7 @@ void OddsChart::drawLabels(QPainter& painter, const QRect& plot)
         painter.drawLine(centre, axis, centre, axis + TickLength);
         painter.drawText(place, Qt::AlignCenter, text);
     };
-    const QColor text = palette().color(QPalette::Text);
+    const QColor text = labelColour();
     label(0, text);
     label(odds->Chance.size() - 1, text);
     const std::int64_t target = std::int64_t(targetTotal) - odds->Lowest;

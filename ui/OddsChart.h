@@ -1,8 +1,9 @@
 // The bar chart of the odds window: one bar for every possible total of a roll, from the lowest
 // to the highest, as high as its chance. Bars of totals that reach the target are drawn in the
-// highlight colour, the others in a quiet grey; the lowest and the highest total (and the target,
-// where there is room) are written under the axis. A roll with more totals than the chart has
-// pixel columns shows in each column the largest chance among the totals that fall into it.
+// highlight colour, the others in a quiet grey, both from the palette and kept readable on its
+// base; the lowest and the highest total (and the target, where there is room) are written under
+// the axis. A roll with more totals than the chart has pixel columns shows in each column the
+// largest chance among the totals that fall into it.
 #pragma once
 
 #include <QColor>
@@ -31,6 +32,8 @@ public:
     QColor barColour(std::int64_t total) const;
     QColor belowTargetColour() const;
     QColor atTargetColour() const;
+    // The lowest and highest totals under the axis.
+    QColor labelColour() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "engine/OddsTable.h"
 #include "engine/RollOdds.h"
+#include "ui/FixedFrame.h"
 #include "ui/OddsChart.h"
 #include "ui/Ormroll.h"
 #include "ui/StoredLayout.h"
@@ -69,6 +70,7 @@ TOddsWindow::TOddsWindow(QWidget* parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
         | Qt::MSWindowsFixedSizeDialogHint);
     setAttribute(Qt::WA_QuitOnClose, false);
+    new FixedFrame(this);
     move(StoredPosition);
     applyStoredLayout();
     Problem->hide();
@@ -95,8 +97,9 @@ void TOddsWindow::applyStoredLayout()
 
 void TOddsWindow::showOdds()
 {
-    if (isVisible())
-        return;
+    // The window easily drops behind the main window, whose form it follows: every "Odds ..."
+    // brings it back to the front, from minimised too.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();

@@ -33,8 +33,8 @@ public:
     explicit TOddsWindow(QWidget* parent = nullptr);
     ~TOddsWindow() override;
 
-    // "Odds ...": shows a hidden window where it was last, on top and activated. A window
-    // already visible is left exactly as it is, even behind others.
+    // "Odds ...": shows the window where it was last, restored if it was minimised, on top and
+    // activated, also when it is already visible.
     void showOdds();
 
     // The form's roll changed: recomputed at once while the window is visible, else when it

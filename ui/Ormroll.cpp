@@ -14,6 +14,7 @@
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QWindow>
 
 TForm1* Form1 = nullptr;
 
@@ -23,8 +24,9 @@ namespace {
 constexpr int StoredDpi = 120;
 // The window font's text height in the stored layout.
 constexpr int StoredTextHeight = 20;
-// The window's place on the screen, not scaled.
+// The window's place on the screen and its outer size, frame included; neither is scaled.
 constexpr QPoint StoredPosition(234, 159);
+constexpr QSize StoredOuterSize(733, 460);
 // The notepad ends this far before the right and bottom edges of the client area.
 constexpr int NotepadMargin = 25;
 
@@ -39,6 +41,9 @@ TForm1::TForm1(QWidget* parent)
     setupUi(this);
     showTitle();
     move(StoredPosition);
+    // Until a frame is known, the client area takes the whole outer size.
+    fittedClientSize = StoredOuterSize;
+    resize(fittedClientSize);
     MemoFont = new FontColourDialog(this);
     applyStoredLayout();
     buildPresetMenus();
@@ -59,9 +64,13 @@ void TForm1::applyStoredLayout()
     layout.placeAll(centralWidget());
 
     Memo1->setFont(layout.fixedFont(QStringLiteral("Fixedsys"), 17));
+    // Black on white whatever the desktop's colours: black text alone on a dark desktop's base
+    // would be unreadable.
     QPalette notepadColours = Memo1->palette();
     notepadColours.setColor(QPalette::Text, Qt::black);
+    notepadColours.setColor(QPalette::Base, Qt::white);
     Memo1->setPalette(notepadColours);
+    keepRollFormInView();
 
     // The font dialog starts from a font of its own, not from the notepad's; it speaks in
     // points, so its 13 pixels at the stored density are given as points.
@@ -136,6 +145,43 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     if (openPresetMenu(watched, event))
         return true;
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::keepRollFormInView()
+{
+    // Made smaller than this, the window would cut off the form, the roll button first; it keeps
+    // the notepad's margins to the right and below.
+    QRect form;
+    for (QWidget* control : centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control != Memo1)
+            form |= control->geometry();
+    }
+    centralWidget()->setMinimumSize(form.right() + 1 + NotepadMargin, form.bottom() + 1 + NotepadMargin);
+}
+
+bool TForm1::event(QEvent* event)
+{
+    const bool handled = QMainWindow::event(event);
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize)
+        fitOuterSize();
+    return handled;
+}
+
+void TForm1::fitOuterSize()
+{
+    // The stored size is the window's outer size, frame included. The frame is known only once
+    // the window manager has put it around the window, which may be well after the first
+    // showing, so the client area is fitted again whenever the frame changes, until the user
+    // has resized the window.
+    if (!windowHandle() || windowState() != Qt::WindowNoState || size() != fittedClientSize)
+        return;
+    const QMargins frame = windowHandle()->frameMargins();
+    if (frame == fittedFrame)
+        return;
+    fittedFrame = frame;
+    fittedClientSize = StoredOuterSize.shrunkBy(frame);
+    resize(fittedClientSize);
 }
 
 void TForm1::FormCreate(QObject*)

@@ -16,6 +16,7 @@
 #include "ui_Ormroll.h"
 
 #include <QMainWindow>
+#include <QMargins>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,6 +106,7 @@ public slots:
     void FormCreate(QObject* Sender);
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Unsaved notes are asked about first; the answer may keep the window open.
     void closeEvent(QCloseEvent* event) override;
@@ -114,6 +116,8 @@ private:
     void EnableEditItems();
 
     void applyStoredLayout();
+    void keepRollFormInView();
+    void fitOuterSize();
     void buildPresetMenus();
     QMenu* presetMenuOf(QObject* field) const;
     bool openPresetMenu(QObject* field, QEvent* event);
@@ -145,6 +149,9 @@ private:
 
     HintController* hintController;
     MenuKeyRouter* menuKeys;
+    // The client size that gives the stored outer size around the frame last seen.
+    QSize fittedClientSize;
+    QMargins fittedFrame;
     bool clipboardHasText = false;
     std::unique_ptr<QPrinter> printer;
     bool printJobOpen = false;

@@ -4,8 +4,8 @@
 #include "notepad/NotepadPrintSource.h"
 #include "notepad/PrinterSurface.h"
 #include "notepad/PrinterTextStream.h"
+#include "ui/AllPagesPrintDialog.h"
 
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScopedValueRollback>
@@ -33,8 +33,7 @@ void TForm1::createPrintDialog()
 {
     // One printer for the run keeps the printer, paper and copies chosen between prints.
     printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    PrintTDB = new QPrintDialog(printer.get(), this);
-    PrintTDB->setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintCollateCopies);
+    PrintTDB = new AllPagesPrintDialog(printer.get(), this);
 }
 
 void TForm1::printNotepad(QPrinter& target)

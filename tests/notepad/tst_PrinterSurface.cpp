@@ -112,6 +112,14 @@ void TestPrinterSurface::printsLinesInOrderOnTheExpectedPages()
         pages.cbegin(), pages.cend(), [](const QString& page) { return page.contains("Line 060"); });
     QVERIFY(pageWithLine60 != pages.cend());
     QVERIFY2(pageWithLine60->trimmed().startsWith("Line 060"), qPrintable(*pageWithLine60));
+    // The first line stands at the corner of the printable area, which for a PDF file is the
+    // whole sheet: QPrinter's own margins (10 points) are not used.
+    const QRegularExpressionMatch firstWord
+        = QRegularExpression(R"re(<word xMin="(-?[\d.]+)" yMin="(-?[\d.]+)")re")
+              .match(run("pdftotext", { "-bbox", pdf, "-" }));
+    QVERIFY(firstWord.hasMatch());
+    QVERIFY2(firstWord.captured(1).toDouble() < 2.0 && firstWord.captured(2).toDouble() < 2.0,
+        qPrintable(firstWord.captured()));
     // The wide line continues over several printed lines, nothing lost.
     QVERIFY(text.split(u'\n').filter(QRegularExpression("^w\\d")).size() > 1);
     QString flattened = text;

@@ -1,5 +1,6 @@
-// Shows the about box, the help window and the odds window on a real display and saves pictures
-// of them into the folder given as the argument, for a developer to look at:
+// Shows the main window after a roll, the about box, the help window and the odds window on a
+// real display and saves pictures of them into the folder given as the argument, for a developer
+// to look at (docs/screenshots holds two of them):
 //     xvfb-run -s "-screen 0 1280x1024x24" build/tests/ui/ui_screenshots <folder>
 #include "ui/Abdb.h"
 #include "ui/Htdb.h"
@@ -70,6 +71,13 @@ int main(int argc, char* argv[])
         form.DropLow->setChecked(roll.dropLow);
     };
     QTimer::singleShot(500, &app, [&] {
+        // The character attributes roll of the help text: 4d6, the lowest dropped, seven times.
+        form.NumDice->setText(QStringLiteral("4"));
+        form.DropLow->setChecked(true);
+        form.NumTimes->setText(QStringLiteral("7"));
+        form.DoRoll(form.RollButton);
+        save(form.grab(), QStringLiteral("main-window.png"));
+        form.NumTimes->setText(QStringLiteral("1"));
         save(about.grab(), QStringLiteral("aboutbox.png"));
         for (int page = 0; page < help.TabbedNotebook1->count(); ++page) {
             help.TabbedNotebook1->setCurrentIndex(page);

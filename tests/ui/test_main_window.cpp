@@ -1,6 +1,7 @@
 // The main window as a user meets it: start state, rolls into the notepad, the error box,
 // the notepad following the window, the menu keys, the Edit menu, presets and preferences.
 #include "engine/RollEngine.h"
+#include "tests/ui/DesktopPalettes.h"
 #include "tests/ui/DialogAnswerer.h"
 #include "ui/Abdb.h"
 #include "ui/DiceApplication.h"
@@ -194,24 +195,64 @@ private slots:
         QVERIFY(notepad().startsWith(QStringLiteral("Dice Roll: { 2d6  }\n1: ")));
     }
 
+    void outerSizeAndPlace()
+    {
+        // The stored size is the outer one, frame included, however wide the frame is.
+        QCOMPARE(form->frameGeometry(), QRect(234, 159, 733, 460));
+        QVERIFY(form->size() != form->frameGeometry().size());
+    }
+
+    // The window is never made smaller than the roll form with the notepad's margins around
+    // it: below that the client area stays at the least size.
     void notepadFollowsWindow_data()
     {
+        QTest::addColumn<QSize>("asked");
         QTest::addColumn<QSize>("client");
-        QTest::newRow("ordinary") << QSize(600, 400);
-        QTest::newRow("large") << QSize(1200, 900);
-        QTest::newRow("too narrow for the notepad") << QSize(200, 400);
-        QTest::newRow("too low for the notepad") << QSize(600, 20);
+        QTest::newRow("ordinary") << QSize(600, 410) << QSize(600, 410);
+        QTest::newRow("large") << QSize(1200, 900) << QSize(1200, 900);
+        // The form at 96 pixels per inch, four fifths of its stored size, ends at 161, 305.
+        QTest::newRow("just the form") << QSize(186, 330) << QSize(186, 330);
+        QTest::newRow("narrower than the form") << QSize(150, 410) << QSize(186, 410);
+        QTest::newRow("lower than the form") << QSize(600, 20) << QSize(600, 330);
     }
     void notepadFollowsWindow()
     {
+        QFETCH(QSize, asked);
         QFETCH(QSize, client);
         const QPoint stored = form->Memo1->pos();
         const int menuHeight = form->height() - form->centralWidget()->height();
-        form->resize(client.width(), client.height() + menuHeight);
+        form->resize(asked.width(), asked.height() + menuHeight);
         QTRY_COMPARE(form->centralWidget()->size(), client);
         QCOMPARE(form->Memo1->pos(), stored);
         QCOMPARE(form->Memo1->width(), std::max(0, client.width() - stored.x() - 25));
         QCOMPARE(form->Memo1->height(), std::max(0, client.height() - stored.y() - 25));
+        const QRect inView = form->centralWidget()->rect();
+        for (QWidget* control : { static_cast<QWidget*>(form->RollButton),
+                 static_cast<QWidget*>(form->GroupBox1), static_cast<QWidget*>(form->Label3) })
+            QVERIFY2(inView.contains(control->geometry()), qPrintable(control->objectName()));
+    }
+
+    // Black on white, as the notepad was drawn, whatever colours the desktop gives the rest.
+    void notepadBlackOnWhite_data()
+    {
+        QTest::addColumn<QPalette>("palette");
+        QTest::newRow("the style's own") << QApplication::style()->standardPalette();
+        QTest::newRow("dark scheme") << darkDesktopPalette(QColor(0x2a, 0x82, 0xda));
+    }
+    void notepadBlackOnWhite()
+    {
+        QFETCH(QPalette, palette);
+        // The desktop's colours are the application's from the start.
+        form.reset();
+        const PaletteScope scope(palette);
+        form = std::make_unique<TForm1>();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCOMPARE(form->Memo1->palette().color(QPalette::Text), QColor(Qt::black));
+        QCOMPARE(form->Memo1->palette().color(QPalette::Base), QColor(Qt::white));
+        // The window around it follows the desktop.
+        QCOMPARE(form->palette().color(QPalette::Window), palette.color(QPalette::Window));
+        const QImage picture = form->Memo1->viewport()->grab().toImage();
+        QCOMPARE(QColor(picture.pixel(picture.width() - 2, picture.height() - 2)), QColor(Qt::white));
     }
 
     void ctrlCInRollFieldCopiesNotepadSelection()

@@ -1,4 +1,5 @@
 #include "ui/Abdb.h"
+#include "ui/GlyphButton.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -34,6 +35,8 @@ private slots:
     void keys();
     void closeBoxHidesWithoutEndingTheProgram();
     void showAboutActivatesAnAlreadyVisibleBox();
+    void okGlyphAtTheLeftEdgeCaptionCentredBesideIt_data();
+    void okGlyphAtTheLeftEdgeCaptionCentredBesideIt();
 
 private:
     void showActive();
@@ -149,6 +152,49 @@ void TestAboutBox::showAboutActivatesAnAlreadyVisibleBox()
 
     box->showAbout();
     QVERIFY(QTest::qWaitForWindowActive(box.get()));
+}
+
+void TestAboutBox::okGlyphAtTheLeftEdgeCaptionCentredBesideIt_data()
+{
+    QTest::addColumn<bool>("pressed");
+    QTest::newRow("at rest") << false;
+    QTest::newRow("pressed") << true;
+}
+
+void TestAboutBox::okGlyphAtTheLeftEdgeCaptionCentredBesideIt()
+{
+    QFETCH(bool, pressed);
+    // A red glyph and a blue caption, to tell the two apart in a picture of the button.
+    GlyphButton* ok = box->OKButton;
+    QPixmap red(ok->iconSize());
+    red.fill(Qt::red);
+    ok->setIcon(QIcon(red));
+    QPalette colours = ok->palette();
+    colours.setColor(QPalette::ButtonText, Qt::blue);
+    ok->setPalette(colours);
+    ok->setDown(pressed);
+    const QImage picture = ok->grab().toImage();
+
+    QRect glyph;
+    QRect caption;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            if (pixel.red() > 200 && pixel.green() < 60 && pixel.blue() < 60)
+                glyph |= QRect(x, y, 1, 1);
+            else if (pixel.blue() > pixel.red() + 60 && pixel.blue() > pixel.green() + 60)
+                caption |= QRect(x, y, 1, 1);
+        }
+    }
+    // Two pixels from the left edge at the stored density, which rounds to two here too.
+    QCOMPARE(glyph, QRect(QPoint(2, (ok->height() - red.height()) / 2), red.size()));
+    QVERIFY(!caption.isEmpty());
+    const double spaceCentre = (glyph.right() + 1 + ok->width()) / 2.0;
+    const double captionCentre = (caption.left() + caption.right() + 1) / 2.0;
+    QVERIFY2(qAbs(captionCentre - spaceCentre) <= 1.5,
+        qPrintable(QStringLiteral("caption centred at %1, the space beside the glyph at %2")
+                       .arg(captionCentre)
+                       .arg(spaceCentre)));
 }
 
 QTEST_MAIN(TestAboutBox)

@@ -4,8 +4,13 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTextBlock>
+#include <QtGui/qguiapplication_platform.h>
 #include <QtTest>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 class TestHelpWindow : public QObject {
@@ -17,6 +22,7 @@ private slots:
     void hiddenAfterCreationThenShownAtItsStoredPlace();
     void pageAndPlaceKeptAfterClosingAndReopening();
     void showHelpOnAVisibleWindowChangesNothing();
+    void frameToldToTheWindowManager();
     void textBoxes_data();
     void textBoxes();
     void helpTexts_data();
@@ -122,6 +128,42 @@ void TestHelpWindow::showHelpOnAVisibleWindowChangesNothing()
     QVERIFY(help->isVisible());
     QCOMPARE(help->pos(), QPoint(329, 114));
     QCOMPARE(help->TabbedNotebook1->currentIndex(), int(Notepad));
+}
+
+// What an X11 window manager reads of the window: a frame with a title, the window menu and the
+// close box, no resizing, and no icon. The same test program runs a second time on a virtual X display.
+void TestHelpWindow::frameToldToTheWindowManager()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        QSKIP("not on an X11 display");
+    showActive();
+    const auto window = xcb_window_t(help->winId());
+    const auto property = [&](const char* name) {
+        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+            xcb_intern_atom_reply(
+                connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr),
+            &std::free);
+        const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(connection,
+                xcb_get_property(connection, 0, window, atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 16),
+                nullptr),
+            &std::free);
+        const auto* words = static_cast<const quint32*>(xcb_get_property_value(reply.get()));
+        return QList<quint32>(words, words + xcb_get_property_value_length(reply.get()) / 4);
+    };
+
+    const QList<quint32> motif = property("_MOTIF_WM_HINTS");
+    QCOMPARE_GE(motif.size(), 3);
+    // Which of the two sets are given, then the bits of each; "all" in a set would invert it.
+    constexpr quint32 functionsGiven = 1, decorationsGiven = 2;
+    constexpr quint32 all = 1, resize = 2, move = 4, minimize = 8, maximize = 16, close = 32;
+    constexpr quint32 resizeHandle = 4, title = 8, menu = 16, minimizeBox = 32, maximizeBox = 64;
+    QCOMPARE(motif[0] & (functionsGiven | decorationsGiven), functionsGiven | decorationsGiven);
+    QCOMPARE(motif[1] & (all | resize | move | minimize | maximize | close), move | close);
+    QCOMPARE(motif[2] & (all | resizeHandle | title | menu | minimizeBox | maximizeBox), title | menu);
+    QVERIFY2(property("_NET_WM_ICON").isEmpty(), "the window has an icon");
 }
 
 void TestHelpWindow::textBoxes_data()

@@ -2,11 +2,13 @@
 // fields, reading problems shown in the window, the target, and the table in the notepad.
 #include "engine/OddsTable.h"
 #include "engine/RollOdds.h"
+#include "tests/ui/DesktopPalettes.h"
 #include "tests/ui/DialogAnswerer.h"
 #include "ui/DiceApplication.h"
 #include "ui/OddsChart.h"
 #include "ui/OddsWindow.h"
 #include "ui/Ormroll.h"
+#include "ui/ReadableColour.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -90,7 +92,7 @@ private slots:
         form.reset();
     }
 
-    void menuItemShowsTheWindowLikeTheHelpWindow()
+    void menuItemShowsTheWindowAndBringsItBack()
     {
         const QList<QAction*> items = form->Help1->actions();
         QCOMPARE(items.indexOf(form->Odds1), items.indexOf(form->Notebook1) + 1);
@@ -103,12 +105,16 @@ private slots:
         QVERIFY(!odds->testAttribute(Qt::WA_QuitOnClose));
         odds->move(60, 70);
 
-        // A second "Odds ..." leaves a visible window where it is, even behind the main window.
+        // A second "Odds ..." brings a window lost behind the main window or minimised back to
+        // the front, where it was.
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        form->Odds1->trigger();
-        QCoreApplication::processEvents();
-        QCOMPARE(QApplication::activeWindow(), form.get());
+        openWindow();
+        QCOMPARE(odds->pos(), QPoint(60, 70));
+        odds->showMinimized();
+        QTRY_VERIFY(odds->isMinimized());
+        openWindow();
+        QVERIFY(!odds->isMinimized());
         QCOMPARE(odds->pos(), QPoint(60, 70));
 
         // Closing hides it; it comes back where it was.
@@ -308,6 +314,29 @@ private slots:
         QCOMPARE(chart->barColour(9), chart->belowTargetColour());
         QCOMPARE(chart->barColour(10), chart->atTargetColour());
         QCOMPARE(chart->barColour(18), chart->atTargetColour());
+    }
+
+    // Bars stand out from the chart's background by 3:1 at least, the labels by 4.5:1, as the
+    // accessibility guidelines ask of graphics and text, in light and dark colour schemes.
+    void chartReadableInAnyPalette_data()
+    {
+        QTest::addColumn<QPalette>("palette");
+        QTest::newRow("the style's own") << QApplication::style()->standardPalette();
+        QTest::newRow("dark scheme") << darkDesktopPalette(QColor(0x2a, 0x82, 0xda));
+        QTest::newRow("dark scheme with a dim highlight") << darkDesktopPalette(QColor(0x1d, 0x38, 0x5a));
+        QTest::newRow("dark scheme with a pale highlight") << darkDesktopPalette(QColor(0x5c, 0x64, 0x6e));
+    }
+    void chartReadableInAnyPalette()
+    {
+        QFETCH(QPalette, palette);
+        odds->setPalette(palette);
+        const OddsChart* chart = odds->Chart;
+        const QColor base = chart->palette().color(QPalette::Base);
+        QCOMPARE(base, palette.color(QPalette::Base));
+        QCOMPARE_GE(contrastRatio(chart->belowTargetColour(), base), 3.0);
+        QCOMPARE_GE(contrastRatio(chart->atTargetColour(), base), 4.5);
+        QCOMPARE_GE(contrastRatio(chart->labelColour(), base), 4.5);
+        QVERIFY(chart->belowTargetColour() != chart->atTargetColour());
     }
 
     // Dice whose totals are all equally likely fill the chart's height, so one pixel in the middle
