@@ -125,8 +125,8 @@ void writeRoll(const Command& command, std::ostream& out)
     if (command.times)
         request.NumTimes = *command.times;
     // Separate lines go out as they are made; a roll on one line is held whole until it ends.
-    const auto bound = command.options.MultilineRoll ? engine::DiceBound::EachRepetition
-                                                     : engine::DiceBound::WholeRoll;
+    const auto bound
+        = command.options.MultilineRoll ? engine::DiceBound::EachRepetition : engine::DiceBound::WholeRoll;
     const engine::RollNumbers numbers = engine::ReadRollNumbers(request, bound);
     if (command.odds) {
         const engine::RollDistribution odds = engine::DistributionOfRoll(numbers.NumDice, numbers.NumSides,

@@ -57,7 +57,8 @@ public:
         request.NumSides = takeSides();
 
         skipSpaces();
-        const bool modified = at + 1 < text.size() && (peek() == '+' || peek() == '-') && isDigit(text[at + 1]);
+        const bool modified
+            = at + 1 < text.size() && (peek() == '+' || peek() == '-') && isDigit(text[at + 1]);
         if (modified) {
             const std::size_t start = at++;
             while (isDigit(peek()))

@@ -6,10 +6,10 @@
 //
 // Every run is a fresh process started with posix_spawn, its standard output sent to
 // /dev/null, timed from just before the spawn to the return of waitpid.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,7 +40,8 @@ struct Run {
 };
 
 // Runs program with args; input, if given, is its standard input through a pipe.
-Run runProcess(const std::string& program, const std::vector<std::string>& args, const std::string& input = {})
+Run runProcess(
+    const std::string& program, const std::vector<std::string>& args, const std::string& input = {})
 {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -95,7 +96,8 @@ struct Timing {
 };
 
 // Median of runs alternating between the programs, so that both meet the same load.
-std::vector<Timing> alternate(int runs, const std::vector<std::pair<std::string, std::vector<std::string>>>& commands,
+std::vector<Timing> alternate(int runs,
+    const std::vector<std::pair<std::string, std::vector<std::string>>>& commands,
     const std::vector<std::string>& inputs)
 {
     std::vector<std::vector<double>> wall(commands.size()), cpu(commands.size());
@@ -115,7 +117,8 @@ std::vector<Timing> alternate(int runs, const std::vector<std::pair<std::string,
 bool report(const char* what, double value, double target, bool atMost)
 {
     const bool met = atMost ? value <= target : value >= target;
-    std::printf("%-44s %10.2f   aim %s %g: %s\n", what, value, atMost ? "<=" : ">=", target, met ? "met" : "MISSED");
+    std::printf(
+        "%-44s %10.2f   aim %s %g: %s\n", what, value, atMost ? "<=" : ">=", target, met ? "met" : "MISSED");
     return met;
 }
 
@@ -136,8 +139,8 @@ int main(int argc, char* argv[])
         else if (!std::strcmp(argv[i], "--program") && i + 1 < argc)
             diceRoll = argv[++i];
         else {
-            std::fprintf(
-                stderr, "usage: bench_dice_roll [--runs N] [--long-runs N] [--no-dicelab] [--program PATH]\n");
+            std::fprintf(stderr,
+                "usage: bench_dice_roll [--runs N] [--long-runs N] [--no-dicelab] [--program PATH]\n");
             return 2;
         }
     }
@@ -175,6 +178,7 @@ int main(int argc, char* argv[])
     std::printf("\n%d runs each, medians; exact odds of 8d6 dropping the lowest\n", longRuns);
     std::printf("%-44s %10.2f ms\n", "dice-roll --odds 8d6-low", odds[0].wallMs);
     std::printf("%-44s %10.2f ms\n", ("dicelab -c: " + OddsDicelab).c_str(), odds[1].wallMs);
-    allMet &= report("odds, dicelab's time over dice-roll's", odds[1].wallMs / odds[0].wallMs, OddsRatioTarget, false);
+    allMet &= report(
+        "odds, dicelab's time over dice-roll's", odds[1].wallMs / odds[0].wallMs, OddsRatioTarget, false);
     return allMet ? 0 : 1;
 }

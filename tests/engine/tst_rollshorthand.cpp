@@ -83,7 +83,8 @@ RollRequest asDescribed(const RollRequest& roll, const engine::RollNumbers& numb
     return described;
 }
 
-std::vector<std::string> linesFrom(std::uint32_t state, const RollRequest& roll, const engine::RollOptions& options)
+std::vector<std::string> linesFrom(
+    std::uint32_t state, const RollRequest& roll, const engine::RollOptions& options)
 {
     engine::Seeded = true;
     engine::GeneratorState = state;
@@ -116,7 +117,8 @@ void TestRollShorthand::reads_data()
 
     // As the notepad shows them.
     QTest::newRow("defaults") << "{ 2d6  }" << request("2", "6", "+0", "1", "None");
-    QTest::newRow("repeated, drop low") << "7x { 4d6 -low }" << request("4", "6", "+0", "7", "None", false, true);
+    QTest::newRow("repeated, drop low")
+        << "7x { 4d6 -low }" << request("4", "6", "+0", "7", "None", false, true);
     QTest::newRow("modifier and minimum") << "3x { 2d6+1  >= 4 }" << request("2", "6", "+1", "3", "4");
     QTest::newRow("fudge, negative modifier") << "2x { 4dF-1  }" << request("4", "F", "-1", "2", "None");
     QTest::newRow("both drops, minimum")
@@ -128,14 +130,16 @@ void TestRollShorthand::reads_data()
     QTest::newRow("zero sides") << "{ 3d0  }" << request("3", "0", "+0", "1", "None");
     QTest::newRow("Fudge spelled out") << "{ 4dFudge  }" << request("4", "Fudge", "+0", "1", "None");
     QTest::newRow("minimum typed with spaces") << "{ 2d6  >=   5 }" << request("2", "6", "+0", "1", "  5");
-    QTest::newRow("minimum of the None value") << "{ 2d6  >= -32000 }" << request("2", "6", "+0", "1", "-32000");
+    QTest::newRow("minimum of the None value")
+        << "{ 2d6  >= -32000 }" << request("2", "6", "+0", "1", "-32000");
 
     // Typed by hand.
     QTest::newRow("no braces, drop joined") << "4d6-low" << request("4", "6", "+0", "1", "None", false, true);
     QTest::newRow("no braces, minimum") << "2dF+1 >= 0" << request("2", "F", "+1", "1", "0");
     QTest::newRow("repeat count without braces")
         << "3x 2d20 -high" << request("2", "20", "+0", "3", "None", true, false);
-    QTest::newRow("drops in either order") << "4d6 -low -high" << request("4", "6", "+0", "1", "None", true, true);
+    QTest::newRow("drops in either order")
+        << "4d6 -low -high" << request("4", "6", "+0", "1", "None", true, true);
     QTest::newRow("spaces around every part")
         << "  3 x {4d6 +2 -low >=3}  " << request("4", "6", "+2", "3", "3", false, true);
     QTest::newRow("lower-case fudge") << "4df" << request("4", "f", "+0", "1", "None");
@@ -156,32 +160,41 @@ void TestRollShorthand::refused_data()
 
     QTest::newRow("empty") << ""
                            << "'' is not a roll: expected the number of dice or the repeat count at column 1";
-    QTest::newRow("no dice count") << "d6"
-                                   << "'d6' is not a roll: expected the number of dice or the repeat count at column 1";
+    QTest::newRow("no dice count")
+        << "d6"
+        << "'d6' is not a roll: expected the number of dice or the repeat count at column 1";
     QTest::newRow("number alone") << "4"
                                   << "'4' is not a roll: expected \"d\" or \"x\" at column 2";
     QTest::newRow("repeat count alone") << "4x"
                                         << "'4x' is not a roll: expected the number of dice at column 3";
-    QTest::newRow("decimal point") << "3.5d6" << "'3.5d6' is not a roll: expected \"d\" or \"x\" at column 2";
-    QTest::newRow("no sides") << "4d"
-                              << "'4d' is not a roll: expected the sides (a number, \"F\" or \"Fudge\") at column 3";
+    QTest::newRow("decimal point") << "3.5d6"
+                                   << "'3.5d6' is not a roll: expected \"d\" or \"x\" at column 2";
+    QTest::newRow("no sides")
+        << "4d"
+        << "'4d' is not a roll: expected the sides (a number, \"F\" or \"Fudge\") at column 3";
     QTest::newRow("word for sides")
-        << "4dx" << "'4dx' is not a roll: expected the sides (a number, \"F\" or \"Fudge\") at column 3";
+        << "4dx"
+        << "'4dx' is not a roll: expected the sides (a number, \"F\" or \"Fudge\") at column 3";
     QTest::newRow("sign without modifier")
         << "4d6+"
         << "'4d6+' is not a roll: expected a modifier, \"-high\", \"-low\", \">=\" or the end at column 4";
-    QTest::newRow("drop twice") << "4d6 -low -low"
-                                << "'4d6 -low -low' is not a roll: expected \"-high\", \">=\" or the end at column 10";
-    QTest::newRow("unknown drop") << "{ 4d6+1 -mid }"
-                                  << "'{ 4d6+1 -mid }' is not a roll: expected \"-high\", \"-low\", \">=\" or \"}\" at column 9";
-    QTest::newRow("no minimum") << "4d6 >="
-                                << "'4d6 >=' is not a roll: expected the minimum (a number) after \">=\" at column 7";
+    QTest::newRow("drop twice")
+        << "4d6 -low -low"
+        << "'4d6 -low -low' is not a roll: expected \"-high\", \">=\" or the end at column 10";
+    QTest::newRow("unknown drop")
+        << "{ 4d6+1 -mid }"
+        << "'{ 4d6+1 -mid }' is not a roll: expected \"-high\", \"-low\", \">=\" or \"}\" at column 9";
+    QTest::newRow("no minimum")
+        << "4d6 >="
+        << "'4d6 >=' is not a roll: expected the minimum (a number) after \">=\" at column 7";
     QTest::newRow("after the minimum") << "{ 4d6 >= 3 -low }"
                                        << "'{ 4d6 >= 3 -low }' is not a roll: expected \"}\" at column 12";
-    QTest::newRow("brace not closed") << "{ 4d6"
-                                      << "'{ 4d6' is not a roll: expected a modifier, \"-high\", \"-low\", \">=\" or \"}\" at column 6";
-    QTest::newRow("brace not opened") << "4d6 }"
-                                      << "'4d6 }' is not a roll: expected a modifier, \"-high\", \"-low\", \">=\" or the end at column 5";
+    QTest::newRow("brace not closed")
+        << "{ 4d6"
+        << "'{ 4d6' is not a roll: expected a modifier, \"-high\", \"-low\", \">=\" or \"}\" at column 6";
+    QTest::newRow("brace not opened")
+        << "4d6 }"
+        << "'4d6 }' is not a roll: expected a modifier, \"-high\", \"-low\", \">=\" or the end at column 5";
     QTest::newRow("text after the brace") << "{ 4d6 } 14"
                                           << "'{ 4d6 } 14' is not a roll: expected the end at column 9";
     QTest::newRow("count inside the braces") << "{ 3x 4d6 }"
@@ -205,11 +218,16 @@ void TestRollShorthand::fieldRulesApply_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
-    QTest::newRow("dice count too large") << "99999999999d6" << "'99999999999' is not a valid integer value";
-    QTest::newRow("sides with a space before F") << "{ 2d F  }" << "' F' is not a valid integer value";
-    QTest::newRow("hex of nine digits") << "2d$123456789" << "'$123456789' is not a valid integer value";
-    QTest::newRow("too many repetitions") << "100001x 1d6" << "'100001' is too many repetitions (at most 100000)";
-    QTest::newRow("too many dice") << "2000000d6" << "Too many dice in one roll (at most 1000000)";
+    QTest::newRow("dice count too large") << "99999999999d6"
+                                          << "'99999999999' is not a valid integer value";
+    QTest::newRow("sides with a space before F") << "{ 2d F  }"
+                                                 << "' F' is not a valid integer value";
+    QTest::newRow("hex of nine digits") << "2d$123456789"
+                                        << "'$123456789' is not a valid integer value";
+    QTest::newRow("too many repetitions") << "100001x 1d6"
+                                          << "'100001' is too many repetitions (at most 100000)";
+    QTest::newRow("too many dice") << "2000000d6"
+                                   << "Too many dice in one roll (at most 1000000)";
 }
 
 void TestRollShorthand::fieldRulesApply()
@@ -230,20 +248,32 @@ void TestRollShorthand::linesOfTheNotepad_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("described"); // empty: the line holds no roll
 
-    QTest::newRow("heading of a roll") << "Dice Roll: 7x { 4d6 -low }" << "7x { 4d6 -low }";
-    QTest::newRow("one line with totals") << "3x { 2d6+1  >= 4 } 8, 4, 12" << "3x { 2d6+1  >= 4 }";
-    QTest::newRow("one line with fudge dice")
-        << "2x { 4dF-1  } -1 +0 +1 +1 = +0, +1 +1 +0 +0 = +1" << "2x { 4dF-1  }";
-    QTest::newRow("one line without repetitions") << "{ 2d6  } " << "{ 2d6  }";
-    QTest::newRow("heading of an odds table") << "Odds: { 4d6 -low }" << "{ 4d6 -low }";
-    QTest::newRow("shorthand typed in the notes") << "4d6-low" << "{ 4d6 -low }";
-    QTest::newRow("result line") << "1: 3+4 = 7" << "";
-    QTest::newRow("heading alone") << "Dice Roll: " << "";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("note naming a roll") << "Fireball 8d6" << "";
-    QTest::newRow("roll followed by a note without braces") << "4d6 then 2d6" << "";
-    QTest::newRow("text joined to the brace") << "{ 2d6  }x" << "";
-    QTest::newRow("odds table row") << "   14   12.5000%   50.0000%" << "";
+    QTest::newRow("heading of a roll") << "Dice Roll: 7x { 4d6 -low }"
+                                       << "7x { 4d6 -low }";
+    QTest::newRow("one line with totals") << "3x { 2d6+1  >= 4 } 8, 4, 12"
+                                          << "3x { 2d6+1  >= 4 }";
+    QTest::newRow("one line with fudge dice") << "2x { 4dF-1  } -1 +0 +1 +1 = +0, +1 +1 +0 +0 = +1"
+                                              << "2x { 4dF-1  }";
+    QTest::newRow("one line without repetitions") << "{ 2d6  } "
+                                                  << "{ 2d6  }";
+    QTest::newRow("heading of an odds table") << "Odds: { 4d6 -low }"
+                                              << "{ 4d6 -low }";
+    QTest::newRow("shorthand typed in the notes") << "4d6-low"
+                                                  << "{ 4d6 -low }";
+    QTest::newRow("result line") << "1: 3+4 = 7"
+                                 << "";
+    QTest::newRow("heading alone") << "Dice Roll: "
+                                   << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("note naming a roll") << "Fireball 8d6"
+                                        << "";
+    QTest::newRow("roll followed by a note without braces") << "4d6 then 2d6"
+                                                            << "";
+    QTest::newRow("text joined to the brace") << "{ 2d6  }x"
+                                              << "";
+    QTest::newRow("odds table row") << "   14   12.5000%   50.0000%"
+                                    << "";
 }
 
 void TestRollShorthand::linesOfTheNotepad()
@@ -253,7 +283,8 @@ void TestRollShorthand::linesOfTheNotepad()
     const std::optional<RollRequest> roll = engine::RollShorthandInLine(line.toStdString());
     QCOMPARE(roll.has_value(), !described.isEmpty());
     if (roll)
-        QCOMPARE(QString::fromStdString(engine::DescribeRoll(*roll, engine::ReadRollNumbers(*roll))), described);
+        QCOMPARE(
+            QString::fromStdString(engine::DescribeRoll(*roll, engine::ReadRollNumbers(*roll))), described);
 }
 
 // Any roll the form can describe reads back as the form would show it, and rolls the same
