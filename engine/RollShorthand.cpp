@@ -29,10 +29,9 @@ public:
     // After the closing brace, a line of the notepad may go on with the results of the roll.
     RollRequest read(bool resultsMayFollow)
     {
-        RollRequest request;
-        request.Modifier = "+0";
-        request.NumTimes = "1";
-        request.MinimumRoll = "None";
+        RollRequest request {
+            .NumDice = {}, .NumSides = {}, .Modifier = "+0", .NumTimes = "1", .MinimumRoll = "None"
+        };
 
         skipSpaces();
         std::string_view count = takeNumber();
