@@ -32,56 +32,14 @@ public:
         RollRequest request {
             .NumDice = {}, .NumSides = {}, .Modifier = "+0", .NumTimes = "1", .MinimumRoll = "None"
         };
-
-        skipSpaces();
-        std::string_view count = takeNumber();
-        skipSpaces();
-        const bool repeated = !count.empty() && take("x");
-        if (repeated) {
-            request.NumTimes = count;
-            count = {};
-            skipSpaces();
-        }
-        const bool braced = take("{");
-        if (count.empty()) {
-            skipSpaces();
-            count = takeNumber();
-            if (count.empty())
-                fail(repeated || braced ? "the number of dice" : "the number of dice or the repeat count");
-            skipSpaces();
-        }
-        request.NumDice = count;
-        if (!take("d"))
-            fail(repeated || braced ? "\"d\"" : "\"d\" or \"x\"");
+        const bool braced = readOpening(request);
         request.NumSides = takeSides();
-
-        skipSpaces();
-        const bool modified
-            = at + 1 < text.size() && (peek() == '+' || peek() == '-') && isDigit(text[at + 1]);
-        if (modified) {
-            const std::size_t start = at++;
-            while (isDigit(peek()))
-                ++at;
-            request.Modifier = text.substr(start, at - start);
-        }
+        const bool modified = readModifier(request);
         readDrops(request);
         const bool minimum = take(">=");
         if (minimum)
             request.MinimumRoll = takeMinimum();
-
-        skipSpaces();
-        if (!braced) {
-            if (at != text.size())
-                fail(whatMayFollow(request, modified, minimum, braced));
-            return request;
-        }
-        if (!take("}"))
-            fail(whatMayFollow(request, modified, minimum, braced));
-        if (resultsMayFollow && peek() == ' ')
-            return request;
-        skipSpaces();
-        if (at != text.size())
-            fail("the end");
+        readClosing(braced, resultsMayFollow, whatMayFollow(request, modified, minimum, braced));
         return request;
     }
 
@@ -125,6 +83,46 @@ private:
         return text.substr(start, at - start);
     }
 
+    // The repeat count "Nx", the opening brace and the number of dice up to its "d"; whether
+    // the roll is in braces.
+    bool readOpening(RollRequest& request)
+    {
+        skipSpaces();
+        std::string_view count = takeNumber();
+        skipSpaces();
+        const bool repeated = !count.empty() && take("x");
+        if (repeated) {
+            request.NumTimes = count;
+            count = {};
+            skipSpaces();
+        }
+        const bool braced = take("{");
+        if (count.empty()) {
+            skipSpaces();
+            count = takeNumber();
+            if (count.empty())
+                fail(repeated || braced ? "the number of dice" : "the number of dice or the repeat count");
+            skipSpaces();
+        }
+        request.NumDice = count;
+        if (!take("d"))
+            fail(repeated || braced ? "\"d\"" : "\"d\" or \"x\"");
+        return braced;
+    }
+
+    // A sign directly followed by digits; a sign before anything else may start a drop.
+    bool readModifier(RollRequest& request)
+    {
+        skipSpaces();
+        if (!(peek() == '+' || peek() == '-') || at + 1 == text.size() || !isDigit(text[at + 1]))
+            return false;
+        const std::size_t start = at++;
+        while (isDigit(peek()))
+            ++at;
+        request.Modifier = text.substr(start, at - start);
+        return true;
+    }
+
     std::string takeSides()
     {
         const std::size_t start = at;
@@ -156,6 +154,23 @@ private:
         if (takeNumber().empty())
             fail("the minimum (a number) after \">=\"");
         return std::string(text.substr(start, at - start));
+    }
+
+    void readClosing(bool braced, bool resultsMayFollow, const std::string& expected)
+    {
+        skipSpaces();
+        if (!braced) {
+            if (at != text.size())
+                fail(expected);
+            return;
+        }
+        if (!take("}"))
+            fail(expected);
+        if (resultsMayFollow && peek() == ' ')
+            return;
+        skipSpaces();
+        if (at != text.size())
+            fail("the end");
     }
 
     static std::string whatMayFollow(const RollRequest& request, bool modified, bool minimum, bool braced)
