@@ -15,12 +15,16 @@ package=$(dpkg-deb --field "${debs[0]}" Package)
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --reinstall "./${debs[0]}"
 trap 'DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y "$package" >/dev/null' EXIT
 
-for f in /usr/bin/dice-roller \
+for f in /usr/bin/dice-roller /usr/bin/dice-roll /usr/share/man/man6/dice-roll.6.gz \
     /usr/share/applications/org.example.TamblersDiceRoller.desktop \
     /usr/share/icons/hicolor/32x32/apps/org.example.TamblersDiceRoller.png \
     /usr/share/icons/hicolor/scalable/apps/org.example.TamblersDiceRoller.svg; do
     [ -e "$f" ] || { echo "not installed: $f" >&2; exit 1; }
 done
+
+# The installed command-line roller rolls the dice the generator gives from state 0.
+[ "$(dice-roll --seed 0 4d6-low)" = $'Dice Roll: { 4d6 -low }\n1: [1]+1+6+2 = 9' ] ||
+    { echo "the installed dice-roll did not roll as expected" >&2; exit 1; }
 
 # On the display: start the program, wait up to 20 s for a window titled "Orm's Dice Roller",
 # and check that the program still runs. SIGTERM then ends it (Qt leaves that signal to its
