@@ -78,7 +78,7 @@ RollRequest asDescribed(const RollRequest& roll, const engine::RollNumbers& numb
 {
     RollRequest described = roll;
     described.NumDice = std::to_string(numbers.NumDice);
-    described.Modifier = (numbers.Modifier >= 0 ? "+" : "") + std::to_string(numbers.Modifier);
+    described.Modifier = std::string(numbers.Modifier >= 0 ? "+" : "") + std::to_string(numbers.Modifier);
     described.NumTimes = std::to_string(numbers.NumTimes);
     return described;
 }
