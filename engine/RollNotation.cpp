@@ -71,19 +71,20 @@ bool isFudgeKeyword(const std::string& text)
 }
 
 // Refused before any draw, so that a refused roll neither seeds nor advances the generator.
-void checkBounds(std::int32_t dice, std::int32_t times, const std::string& timesText)
+void checkBounds(std::int32_t dice, std::int32_t times, const std::string& timesText, DiceBound bound)
 {
     if (times > MaxRepetitions)
         throw RollTooLarge(
             "'" + timesText + "' is too many repetitions (at most " + std::to_string(MaxRepetitions) + ")");
-    const std::int64_t diceRolled = std::int64_t { dice > 0 ? dice : 0 } * (times > 0 ? times : 0);
+    const std::int64_t repetitions = bound == DiceBound::EachRepetition ? 1 : (times > 0 ? times : 0);
+    const std::int64_t diceRolled = std::int64_t { dice > 0 ? dice : 0 } * repetitions;
     if (diceRolled > MaxDicePerRoll)
         throw RollTooLarge("Too many dice in one roll (at most " + std::to_string(MaxDicePerRoll) + ")");
 }
 
 } // namespace
 
-RollNumbers ReadRollNumbers(const RollRequest& request)
+RollNumbers ReadRollNumbers(const RollRequest& request, DiceBound bound)
 {
     // The fields are read in this order, which decides the message when several are wrong.
     RollNumbers roll {};
@@ -92,7 +93,7 @@ RollNumbers ReadRollNumbers(const RollRequest& request)
     roll.NumSides = isFudgeKeyword(request.NumSides) ? 0 : ReadInteger(request.NumSides);
     roll.Modifier = ReadInteger(request.Modifier);
     roll.NumTimes = ReadInteger(request.NumTimes);
-    checkBounds(roll.NumDice, roll.NumTimes, request.NumTimes);
+    checkBounds(roll.NumDice, roll.NumTimes, request.NumTimes, bound);
     return roll;
 }
 
@@ -130,21 +131,28 @@ std::int32_t ReadInteger(const std::string& text)
 RollOutput ComposeRoll(const RollRequest& request, const RollOptions& options)
 {
     const RollNumbers roll = ReadRollNumbers(request);
-    const std::string description = DescribeRoll(request, roll);
-
     RollOutput output;
     output.ClearFirst = options.ClearBeforeRoll;
+    if (options.MultilineRoll)
+        output.Lines.reserve(std::size_t(roll.NumTimes > 0 ? roll.NumTimes : 0) + 1);
+    RollLines(request, roll, options, [&](std::string&& line) { output.Lines.push_back(std::move(line)); });
+    return output;
+}
+
+void RollLines(const RollRequest& request, const RollNumbers& roll, const RollOptions& options,
+    const std::function<void(std::string&&)>& take)
+{
+    const std::string description = DescribeRoll(request, roll);
     const auto rollInto = [&](std::string& line) {
         appendRoll(roll.NumDice, roll.NumSides, roll.Modifier, roll.MinimumRoll, request.DropHigh,
             request.DropLow, options.ShowEachDie, line);
     };
     if (options.MultilineRoll) {
-        output.Lines.reserve(std::size_t(roll.NumTimes > 0 ? roll.NumTimes : 0) + 1);
-        output.Lines.push_back("Dice Roll: " + description);
+        take("Dice Roll: " + description);
         for (std::int32_t n = 1; n <= roll.NumTimes; ++n) {
             std::string line = std::to_string(n) + ": ";
             rollInto(line);
-            output.Lines.push_back(std::move(line));
+            take(std::move(line));
         }
     } else {
         std::string line = description + " ";
@@ -157,9 +165,8 @@ RollOutput ComposeRoll(const RollRequest& request, const RollOptions& options)
                 line += ", ";
             rollInto(line);
         }
-        output.Lines.push_back(std::move(line));
+        take(std::move(line));
     }
-    return output;
 }
 
 } // namespace engine

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ inline constexpr std::int64_t MaxDicePerRoll = 1000000;
 struct RollRequest {
     std::string NumDice, NumSides, Modifier, NumTimes, MinimumRoll;
     bool DropHigh = false, DropLow = false;
+
+    bool operator==(const RollRequest&) const = default;
 };
 
 struct RollOptions {
@@ -55,10 +58,15 @@ struct RollNumbers {
     std::int32_t NumDice, NumSides, Modifier, NumTimes, MinimumRoll;
 };
 
+// What the bound on dice counts: all repetitions together, when every line of the roll is kept
+// until the roll is over (the notepad), or each repetition alone, when each line is handed on
+// as soon as it is made (RollLines to a stream).
+enum class DiceBound { WholeRoll, EachRepetition };
+
 // Reads the fields as a roll does: in the same order, with the same messages, within the
 // same bounds. Throws ConversionError for the first field that cannot be read, RollTooLarge
 // for a roll beyond the bounds above.
-RollNumbers ReadRollNumbers(const RollRequest& request);
+RollNumbers ReadRollNumbers(const RollRequest& request, DiceBound bound = DiceBound::WholeRoll);
 
 // The roll's description, such as "7x { 4d6 -low }": numbers as read, the sides and minimum
 // texts as typed.
@@ -66,5 +74,11 @@ std::string DescribeRoll(const RollRequest& request, const RollNumbers& numbers)
 
 // Throws as ReadRollNumbers does; in both cases no die has been rolled.
 RollOutput ComposeRoll(const RollRequest& request, const RollOptions& options);
+
+// The lines of ComposeRoll for numbers already read, each handed to take as soon as it is
+// complete, so that a caller writing them out need not hold them all. ClearBeforeRoll is the
+// caller's to apply.
+void RollLines(const RollRequest& request, const RollNumbers& numbers, const RollOptions& options,
+    const std::function<void(std::string&&)>& take);
 
 } // namespace engine

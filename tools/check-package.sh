@@ -16,7 +16,7 @@ package=$(dpkg-deb --field "${debs[0]}" Package)
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --reinstall "./${debs[0]}"
 trap 'DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y "$package" >/dev/null' EXIT
 
-for f in /usr/games/dice-roller \
+for f in /usr/games/dice-roller /usr/games/dice-roll /usr/share/man/man6/dice-roll.6.gz \
     /usr/share/applications/org.example.TamblersDiceRoller.desktop \
     /usr/share/metainfo/org.example.TamblersDiceRoller.metainfo.xml \
     /usr/share/man/man6/dice-roller.6.gz \
@@ -25,6 +25,10 @@ for f in /usr/games/dice-roller \
     /usr/share/icons/hicolor/scalable/apps/org.example.TamblersDiceRoller.svg; do
     [ -e "$f" ] || { echo "not installed: $f" >&2; exit 1; }
 done
+
+# The installed command-line roller rolls the dice the generator gives from state 0.
+[ "$(/usr/games/dice-roll --seed 0 4d6-low)" = $'Dice Roll: { 4d6 -low }\n1: [1]+1+6+2 = 9' ] ||
+    { echo "the installed dice-roll did not roll as expected" >&2; exit 1; }
 
 # On the display: start the program, wait up to 20 s for a window titled "Orm's Dice Roller",
 # and check that the program still runs. SIGTERM then ends it (Qt leaves that signal to its

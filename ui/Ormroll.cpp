@@ -6,6 +6,7 @@
 #include "ui/HintController.h"
 #include "ui/Htdb.h"
 #include "ui/MenuKeyRouter.h"
+#include "ui/NotepadRollMenu.h"
 #include "ui/OddsWindow.h"
 #include "ui/StoredLayout.h"
 
@@ -51,6 +52,7 @@ TForm1::TForm1(QWidget* parent)
     routeMenuKeys();
     watchClipboard();
     connectHandlers();
+    new NotepadRollMenu(this);
     centralWidget()->installEventFilter(this);
     FormCreate(this);
 }

@@ -68,6 +68,8 @@ private slots:
 
     void refused_data();
     void refused();
+    void diceBound_data();
+    void diceBound();
 };
 
 void TestRollNotation::init()
@@ -412,6 +414,38 @@ void TestRollNotation::refused()
     }
     QVERIFY(!engine::Seeded);
     QCOMPARE(engine::GeneratorState, std::uint32_t(1234));
+}
+
+// Lines handed on one by one bound the dice of each repetition; kept lines, of the whole roll.
+void TestRollNotation::diceBound_data()
+{
+    QTest::addColumn<QString>("dice");
+    QTest::addColumn<QString>("times");
+    QTest::addColumn<bool>("eachRepetition");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("whole roll, over the bound") << "1000" << "1001" << false << true;
+    QTest::newRow("each repetition, same roll") << "1000" << "100000" << true << false;
+    QTest::newRow("each repetition, one too many dice") << "1000001" << "1" << true << true;
+    QTest::newRow("each repetition, too many repetitions") << "1" << "100001" << true << true;
+}
+
+void TestRollNotation::diceBound()
+{
+    QFETCH(QString, dice);
+    QFETCH(QString, times);
+    QFETCH(bool, eachRepetition);
+    QFETCH(bool, refused);
+    RollRequest request = defaults();
+    request.NumDice = dice.toStdString();
+    request.NumTimes = times.toStdString();
+    const auto bound = eachRepetition ? engine::DiceBound::EachRepetition : engine::DiceBound::WholeRoll;
+    bool tooLarge = false;
+    try {
+        engine::ReadRollNumbers(request, bound);
+    } catch (const engine::RollTooLarge&) {
+        tooLarge = true;
+    }
+    QCOMPARE(tooLarge, refused);
 }
 
 QTEST_GUILESS_MAIN(TestRollNotation)

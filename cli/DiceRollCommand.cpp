@@ -1,0 +1,172 @@
+#include "cli/DiceRollCommand.h"
+
+#include "engine/OddsTable.h"
+#include "engine/RollEngine.h"
+#include "engine/RollNotation.h"
+#include "engine/RollOdds.h"
+#include "engine/RollShorthand.h"
+
+#include <charconv>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <stdexcept>
+
+namespace cli {
+
+namespace {
+
+constexpr const char* HelpText = R"(Usage: dice-roll [OPTION]... ROLL
+Rolls dice as Tamblers Dice Roller does and writes the lines its notepad would show.
+
+ROLL is a roll's shorthand as the notepad shows it, such as "3x { 4d6+1 -low >= 3 }".
+The braces and the repeat count "Nx" may be left out: 4d6-low, "2dF+1 >= 0".
+The sides are a number or F, f or Fudge for fudge dice; a number may be written
+in hexadecimal after "$".
+
+  --each        list every die of a repetition (the default)
+  --no-each     give each repetition's total alone
+  --one-line    write the whole roll on one line
+  --times N     repeat the roll N times, in place of its own "Nx"
+  --seed N      start the generator at state N (0 to 4294967295), so that the
+                same command rolls the same dice again
+  --odds        write the exact odds of one repetition instead of rolling
+  --help        show this help and exit
+  --version     show the version and exit
+
+Exit status: 0 when done, 1 when the output could not be written, 2 when the
+command line or the roll could not be read.
+)";
+
+// A command line that cannot be followed, as opposed to a roll that cannot be read.
+class UsageProblem : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Command {
+    std::string roll;
+    engine::RollOptions options { true, true, false };
+    std::optional<std::string> times;
+    std::optional<std::uint32_t> seed;
+    bool odds = false, help = false, version = false;
+};
+
+std::uint32_t readSeed(const std::string& text)
+{
+    std::uint32_t seed = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, problem] = std::from_chars(text.data(), end, seed);
+    if (text.empty() || problem != std::errc() || stop != end)
+        throw UsageProblem("'" + text + "' is not a valid seed (a number from 0 to 4294967295)");
+    return seed;
+}
+
+Command readCommandLine(const std::vector<std::string>& args)
+{
+    Command command;
+    bool optionsOver = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsOver || arg.rfind("--", 0) != 0) {
+            command.roll += (command.roll.empty() ? "" : " ") + arg;
+            continue;
+        }
+        const std::size_t equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
+        const auto value = [&] {
+            if (equals != std::string::npos)
+                return arg.substr(equals + 1);
+            if (i + 1 == args.size())
+                throw UsageProblem("option '" + name + "' needs a value");
+            return args[++i];
+        };
+        if (arg == "--")
+            optionsOver = true;
+        else if (arg == "--each")
+            command.options.ShowEachDie = true;
+        else if (arg == "--no-each")
+            command.options.ShowEachDie = false;
+        else if (arg == "--one-line")
+            command.options.MultilineRoll = false;
+        else if (arg == "--odds")
+            command.odds = true;
+        else if (arg == "--help")
+            command.help = true;
+        else if (arg == "--version")
+            command.version = true;
+        else if (name == "--times")
+            command.times = value();
+        else if (name == "--seed")
+            command.seed = readSeed(value());
+        else
+            throw UsageProblem("unknown option '" + arg + "'");
+    }
+    return command;
+}
+
+void writeLine(std::ostream& out, const std::string& line)
+{
+    out.write(line.data(), std::streamsize(line.size()));
+    out.put('\n');
+}
+
+// Without a seed, every run draws one of its own: the program's clock seed would give runs
+// started within the same millisecond, as a script's are, the same dice.
+void seedGenerator(const std::optional<std::uint32_t>& seed)
+{
+    engine::GeneratorState = seed ? *seed : std::random_device {}();
+    engine::Seeded = true;
+}
+
+void writeRoll(const Command& command, std::ostream& out)
+{
+    engine::RollRequest request = engine::ParseRollShorthand(command.roll);
+    if (command.times)
+        request.NumTimes = *command.times;
+    // Separate lines go out as they are made; a roll on one line is held whole until it ends.
+    const auto bound
+        = command.options.MultilineRoll ? engine::DiceBound::EachRepetition : engine::DiceBound::WholeRoll;
+    const engine::RollNumbers numbers = engine::ReadRollNumbers(request, bound);
+    if (command.odds) {
+        const engine::RollDistribution odds = engine::DistributionOfRoll(numbers.NumDice, numbers.NumSides,
+            numbers.Modifier, numbers.MinimumRoll, request.DropHigh, request.DropLow);
+        for (const std::string& line : engine::OddsTableLines(engine::DescribeRoll(request, numbers), odds))
+            writeLine(out, line);
+        return;
+    }
+    seedGenerator(command.seed);
+    engine::RollLines(request, numbers, command.options, [&](std::string&& line) { writeLine(out, line); });
+}
+
+} // namespace
+
+int runDiceRoll(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    try {
+        const Command command = readCommandLine(args);
+        if (command.help)
+            out << HelpText;
+        else if (command.version)
+            out << "dice-roll " DICE_VERSION "\n";
+        else if (command.roll.empty())
+            throw UsageProblem("no roll given");
+        else
+            writeRoll(command, out);
+    } catch (const UsageProblem& problem) {
+        err << "dice-roll: " << problem.what() << "\nTry 'dice-roll --help' for more information.\n";
+        return UsageError;
+    } catch (const std::runtime_error& problem) {
+        // The roll's shorthand, its fields or its odds: all read before anything is written.
+        err << "dice-roll: " << problem.what() << "\n";
+        return UsageError;
+    }
+    out.flush();
+    if (!out) {
+        err << "dice-roll: the output could not be written\n";
+        return WriteFailed;
+    }
+    return 0;
+}
+
+} // namespace cli

@@ -1,0 +1,144 @@
+// The notepad's context menu on a line that holds a roll: its two roll items beside the
+// notepad's own, the form they fill in, the roll they make, and the error box for a roll the
+// form cannot read; on any other line the notepad's own menu alone.
+#include "engine/RollEngine.h"
+#include "tests/ui/DialogAnswerer.h"
+#include "ui/DiceApplication.h"
+#include "ui/Ormroll.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextBlock>
+#include <memory>
+
+class TestNotepadRollMenu : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TForm1> form;
+
+    // Right-clicks the notepad's line `line` of text and waits for the menu.
+    QMenu* openMenuOn(const QString& text, int line)
+    {
+        form->Memo1->setPlainText(text);
+        QTextCursor cursor(form->Memo1->document()->findBlockByNumber(line));
+        const QPoint at = form->Memo1->cursorRect(cursor).center() + QPoint(2, 0);
+        QWidget* viewport = form->Memo1->viewport();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &click);
+        QMenu* menu = nullptr;
+        [&] { QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))); }();
+        return menu;
+    }
+    static void choose(QMenu* menu, const char* item)
+    {
+        auto* action = menu->findChild<QAction*>(item);
+        QVERIFY(action);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    }
+    QStringList fields() const
+    {
+        return { form->NumDice->text(), form->NumSides->text(), form->Modifier->text(),
+            form->NumTimes->text(), form->MinimumRoll->text(), form->DropHigh->isChecked() ? "high" : "",
+            form->DropLow->isChecked() ? "low" : "" };
+    }
+
+private slots:
+    void init()
+    {
+        form = std::make_unique<TForm1>();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+    void cleanup() { form.reset(); }
+
+    void setsTheForm_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("heading of a roll")
+            << "Dice Roll: 3x { 4d6+1 -low >= 3 }" << QStringList { "4", "6", "+1", "3", "3", "", "low" };
+        QTest::newRow("one line with results") << "2x { 4dF-1  } -1 +0 +1 +1 = +0, +1 +1 +0 +0 = +1"
+                                               << QStringList { "4", "F", "-1", "2", "None", "", "" };
+        QTest::newRow("Fudge keeps the minimum")
+            << "{ 4dFudge  >= 0 }" << QStringList { "4", "Fudge", "+0", "1", "0", "", "" };
+        QTest::newRow("typed in the notes")
+            << "8d6 -high" << QStringList { "8", "6", "+0", "1", "None", "high", "" };
+    }
+    // The form takes the roll, drop boxes cleared or set; the notepad stays as it was.
+    void setsTheForm()
+    {
+        QFETCH(QString, line);
+        QFETCH(QStringList, fields);
+        form->DropHigh->setChecked(true);
+        form->DropLow->setChecked(true);
+        const QString text = "Notes\n" + line + "\nmore notes";
+        QMenu* menu = openMenuOn(text, 1);
+        QVERIFY(menu);
+        // The notepad's own items stay, below the two.
+        QCOMPARE(menu->actions().value(0)->objectName(), QStringLiteral("RollThisAgain1"));
+        QCOMPARE(menu->actions().value(1)->objectName(), QStringLiteral("SetFormToThisRoll1"));
+        QVERIFY(menu->actions().value(2)->isSeparator());
+        QVERIFY(menu->findChild<QAction*>(QStringLiteral("select-all")));
+        choose(menu, "SetFormToThisRoll1");
+        QCOMPARE(this->fields(), fields);
+        QCOMPARE(form->Memo1->toPlainText(), text);
+    }
+
+    void onlyOnARoll_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("line");
+        QTest::newRow("result line") << "Dice Roll: { 2d6  }\n1: 3+4 = 7" << 1;
+        QTest::newRow("note") << "Fireball 8d6 at the door" << 0;
+    }
+    void onlyOnARoll()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, line);
+        QMenu* menu = openMenuOn(text, line);
+        QVERIFY(menu);
+        QVERIFY(!menu->findChild<QAction*>(QStringLiteral("RollThisAgain1")));
+        QVERIFY(!menu->findChild<QAction*>(QStringLiteral("SetFormToThisRoll1")));
+        QVERIFY(menu->findChild<QAction*>(QStringLiteral("select-all")));
+        menu->close();
+    }
+
+    // Faces 1, 1, 6, 2 from generator state 0.
+    void rollsAgain()
+    {
+        form->ClearBeforeRoll1->setChecked(false);
+        engine::Seeded = true;
+        engine::GeneratorState = 0;
+        choose(openMenuOn("Dice Roll: { 4d6 -low }\n1: 3+5+6+[2] = 14\n", 0), "RollThisAgain1");
+        QCOMPARE(form->Memo1->toPlainText(),
+            "Dice Roll: { 4d6 -low }\n1: 3+5+6+[2] = 14\nDice Roll: { 4d6 -low }\n1: [1]+1+6+2 = 9\n");
+        QCOMPARE(fields(), (QStringList { "4", "6", "+0", "1", "None", "", "low" }));
+    }
+
+    // A roll of the right shape with a field the form refuses: the form's error box, nothing rolled.
+    void refusedRollShowsTheError()
+    {
+        const QString text = "99999999999d6";
+        QString message;
+        answerNextModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            message = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        choose(openMenuOn(text, 0), "RollThisAgain1");
+        QTRY_COMPARE(message, QStringLiteral("'99999999999' is not a valid integer value."));
+        QCOMPARE(form->Memo1->toPlainText(), text);
+        QCOMPARE(form->NumDice->text(), text.chopped(2));
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    DiceApplication app(argc, argv);
+    TestNotepadRollMenu test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_notepad_roll_menu.moc"
