@@ -1,5 +1,6 @@
 #include "ui/Abdb.h"
 
+#include "ui/AccessibleNames.h"
 #include "ui/StoredLayout.h"
 #include "ui_Abdb.h"
 
@@ -46,6 +47,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral(":/icons/aboutbox-32.png")));
     OKButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     applyStoredLayout();
+    nameAccessibleControls(*this);
 
     connect(OKButton, &QPushButton::clicked, this, &TAboutBox::Hide);
 }

@@ -1,5 +1,6 @@
 #include "ui/Htdb.h"
 
+#include "ui/AccessibleNames.h"
 #include "ui/StoredLayout.h"
 #include "ui_Htdb.h"
 
@@ -80,6 +81,7 @@ THelpDB::THelpDB(QWidget* parent)
     auto* tabKeeper = new TabKeeper(this);
     HelpText->installEventFilter(tabKeeper);
     NotepadHelp->installEventFilter(tabKeeper);
+    nameAccessibleControls(*this);
 }
 
 void THelpDB::applyStoredLayout()

@@ -1,12 +1,17 @@
 #include "ui/OddsChart.h"
 
+#include "engine/OddsTable.h"
 #include "engine/RollOdds.h"
+#include "ui/AccessibleOddsChart.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -14,6 +19,8 @@ namespace {
 constexpr int Margin = 6;
 constexpr int TickLength = 3;
 constexpr int LabelGap = 8;
+// Page Up and Page Down move this many totals through the list.
+constexpr int RowsPerPage = 10;
 
 } // namespace
 
@@ -34,6 +41,12 @@ OddsChart::OddsChart(QWidget* parent)
     : QFrame(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::TabFocus);
+    static const bool listInstalled = [] {
+        QAccessible::installFactory(accessibleOddsChart);
+        return true;
+    }();
+    Q_UNUSED(listInstalled);
 }
 
 OddsChart::~OddsChart() = default;
@@ -44,7 +57,96 @@ void OddsChart::setOdds(std::shared_ptr<const engine::RollDistribution> newOdds)
     largestChance
         = odds && !odds->Chance.empty() ? *std::max_element(odds->Chance.begin(), odds->Chance.end()) : 0;
     columnsWidth = -1;
+    // The list starts again at the target's total.
+    const std::int64_t targetRow = std::int64_t(targetTotal) - (odds ? odds->Lowest : 0);
+    current = int(std::clamp<std::int64_t>(targetRow, 0, std::max(rowCount() - 1, 0)));
+    QAccessibleEvent reordered(this, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&reordered);
     update();
+}
+
+int OddsChart::rowCount() const
+{
+    return odds ? int(std::min<std::size_t>(odds->Chance.size(), std::numeric_limits<int>::max())) : 0;
+}
+
+QString OddsChart::rowText(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return QString();
+    const std::int32_t total = odds->Lowest + row;
+    return tr("%1: %2, at least %3")
+        .arg(total)
+        .arg(QString::fromStdString(engine::FormatChance(odds->Chance[std::size_t(row)])),
+            QString::fromStdString(engine::FormatChance(odds->chanceAtLeast(total))));
+}
+
+QRect OddsChart::barRect(int row) const
+{
+    const QRect plot = plotArea();
+    if (row < 0 || row >= rowCount() || plot.width() <= 0)
+        return {};
+    const auto n = std::int64_t(rowCount());
+    if (n > plot.width())
+        return QRect(centreOf(std::size_t(row), plot), plot.top(), 1, plot.height());
+    const int left = plot.left() + int(row * plot.width() / n);
+    const int right = plot.left() + int((row + 1) * plot.width() / n);
+    return QRect(left, plot.top(), right - left, plot.height());
+}
+
+void OddsChart::keyPressEvent(QKeyEvent* event)
+{
+    const int last = rowCount() - 1;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        setCurrentRow(current - 1);
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        setCurrentRow(current + 1);
+        break;
+    case Qt::Key_PageUp:
+        setCurrentRow(current - RowsPerPage);
+        break;
+    case Qt::Key_PageDown:
+        setCurrentRow(current + RowsPerPage);
+        break;
+    case Qt::Key_Home:
+        setCurrentRow(0);
+        break;
+    case Qt::Key_End:
+        setCurrentRow(last);
+        break;
+    default:
+        QFrame::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void OddsChart::focusInEvent(QFocusEvent* event)
+{
+    QFrame::focusInEvent(event);
+    tellCurrentRow();
+}
+
+void OddsChart::setCurrentRow(int row)
+{
+    const int clamped = std::clamp(row, 0, std::max(rowCount() - 1, 0));
+    if (clamped == current)
+        return;
+    current = clamped;
+    tellCurrentRow();
+}
+
+void OddsChart::tellCurrentRow()
+{
+    if (rowCount() == 0)
+        return;
+    QAccessibleEvent focused(this, QAccessible::Focus);
+    focused.setChild(current);
+    QAccessible::updateAccessibility(&focused);
 }
 
 void OddsChart::setTarget(std::int32_t target)

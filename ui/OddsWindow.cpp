@@ -2,6 +2,7 @@
 
 #include "engine/OddsTable.h"
 #include "engine/RollOdds.h"
+#include "ui/AccessibleNames.h"
 #include "ui/OddsChart.h"
 #include "ui/Ormroll.h"
 #include "ui/StoredLayout.h"
@@ -73,6 +74,7 @@ TOddsWindow::TOddsWindow(QWidget* parent)
     applyStoredLayout();
     Problem->hide();
     AppendToNotepad->setEnabled(false);
+    nameAccessibleControls(*this);
 
     connect(Target, &QSpinBox::valueChanged, this, [this] { TargetChange(Target); });
     connect(AppendToNotepad, &QPushButton::clicked, this, [this] { AppendToNotepadClick(AppendToNotepad); });
@@ -154,6 +156,7 @@ void TOddsWindow::showOddsOfRoll()
         Target->setValue(meanRoundedUp(odds->Mean));
     }
     showTargetChances();
+    nameAccessibleFigures(*this);
     AppendToNotepad->setEnabled(true);
 }
 
@@ -167,6 +170,7 @@ void TOddsWindow::showProblem(const QString& message)
     for (QLabel* figure : { MeanValue, StandardDeviationValue, MedianValue, LowestValue, HighestValue,
              ChanceValue, RepetitionsCaption, RepetitionsChance })
         figure->clear();
+    nameAccessibleFigures(*this);
     AppendToNotepad->setEnabled(false);
 }
 
@@ -193,6 +197,7 @@ void TOddsWindow::TargetChange(QObject*)
 {
     targetChosen = true;
     showTargetChances();
+    nameAccessibleFigures(*this);
 }
 
 void TOddsWindow::AppendToNotepadClick(QObject*)

@@ -2,6 +2,8 @@
 
 #include "engine/RollNotation.h"
 #include "ui/Abdb.h"
+#include "ui/AccessibleNames.h"
+#include "ui/Announcer.h"
 #include "ui/FontColourDialog.h"
 #include "ui/HintController.h"
 #include "ui/Htdb.h"
@@ -32,6 +34,7 @@ constexpr int NotepadMargin = 25;
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent)
     , hintController(new HintController(this))
+    , rollAnnouncer(new Announcer(this))
     , menuKeys(new MenuKeyRouter(this))
 {
     Form1 = this;
@@ -44,6 +47,7 @@ TForm1::TForm1(QWidget* parent)
     routeMenuKeys();
     watchClipboard();
     connectHandlers();
+    nameAccessibleControls(*this);
     centralWidget()->installEventFilter(this);
     FormCreate(this);
 }
@@ -204,6 +208,15 @@ void TForm1::DoRoll(QObject*)
     if (output.ClearFirst)
         Memo1->clear();
     appendLines(output.Lines);
+    announceRoll(output.Lines);
+}
+
+void TForm1::announceRoll(const std::vector<std::string>& lines)
+{
+    QStringList text;
+    for (const std::string& line : lines)
+        text.append(QString::fromStdString(line));
+    rollAnnouncer->announce(text.join(QLatin1Char('\n')));
 }
 
 void TForm1::appendLines(const std::vector<std::string>& lines)

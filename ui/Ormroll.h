@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+class Announcer;
 class FontColourDialog;
 class QFileDialog;
 class QPrintDialog;
@@ -57,6 +58,8 @@ public:
 
     // Hints of the eight controls that have one.
     HintController* hints() const { return hintController; }
+    // What a screen reader is told of each roll.
+    Announcer* announcer() const { return rollAnnouncer; }
 
     // The path of the notepad's file; empty while it has none.
     const QString& currentFileName() const { return FileName; }
@@ -70,6 +73,8 @@ public:
     // Appends lines at the notepad's end by the roll's rule, as one edit, and scrolls to the
     // end; public for the odds window, whose table goes in the same way.
     void appendLines(const std::vector<std::string>& lines);
+    // Has a screen reader read out a roll's lines, once, without moving the focus.
+    void announceRoll(const std::vector<std::string>& lines);
 
 public slots:
     void FormResize(QObject* Sender);
@@ -126,6 +131,7 @@ private:
     void createPrintDialog();
 
     HintController* hintController;
+    Announcer* rollAnnouncer;
     MenuKeyRouter* menuKeys;
     bool clipboardHasText = false;
     std::unique_ptr<QPrinter> printer;
