@@ -6,6 +6,7 @@
 #include "ui/OddsWindow.h"
 #include "ui/Ormroll.h"
 
+#include <QAccessibleWidget>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -36,6 +37,24 @@ QString captionOf(const QLabel* figure)
     return QString();
 }
 
+// The help and odds windows are plain widgets made windows; Qt would present them to screen
+// readers as mere panels.
+QAccessibleInterface* windowOfItsOwn(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("THelpDB") || className == QLatin1String("TOddsWindow"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
+void presentAsWindow()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(windowOfItsOwn);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 } // namespace
 
 QString rollFieldDescription(const QString& hint)
@@ -64,6 +83,8 @@ void nameAccessibleControls(TForm1& w)
     name(w.Label3, QStringLiteral("times"));
     name(w.RollButton, QStringLiteral("Roll them Bones"));
     name(w.MainMenu1, QStringLiteral("Menu bar"));
+    for (QMenu* menu : { w.File1, w.Edit2, w.Help1, w.Preferences1 })
+        name(menu, QString(menu->title()).remove(QLatin1Char('&')) + QStringLiteral(" menu"));
     name(w.NumDicePU, QStringLiteral("Number of dice presets"));
     name(w.NumSidesPU, QStringLiteral("Sides presets"));
     name(w.ModiifyPU, QStringLiteral("Modifier presets"));
@@ -84,6 +105,7 @@ void nameAccessibleControls(TAboutBox& w)
 
 void nameAccessibleControls(THelpDB& w)
 {
+    presentAsWindow();
     name(w.TabbedNotebook1, QStringLiteral("Help pages"));
     name(w.TabbedNotebook1->tabBar(), QStringLiteral("Help topics"));
     const QString pages[] = { QStringLiteral("Dice"), QStringLiteral("Notepad"), QStringLiteral("Menus") };
@@ -96,6 +118,7 @@ void nameAccessibleControls(THelpDB& w)
 
 void nameAccessibleControls(TOddsWindow& w)
 {
+    presentAsWindow();
     name(w.Chart, QStringLiteral("Odds of each total"));
     name(w.Problem, QString(), QStringLiteral("Why the roll has no odds"));
     name(w.Target, QStringLiteral("At least"));

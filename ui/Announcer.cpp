@@ -65,4 +65,5 @@ void Announcer::announce(const QString& text)
     QAccessible::updateAccessibility(&renamed);
     QAccessibleEvent appeared(this, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&appeared);
+    emit announced(text);
 }

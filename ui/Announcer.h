@@ -25,6 +25,10 @@ public:
     QString text() const { return lastText; }
     QWidget* window() const;
 
+signals:
+    // Sent with each announcement, as the screen reader is told of it.
+    void announced(const QString& text);
+
 private:
     QString lastText;
 };
