@@ -6,6 +6,7 @@
 #   tools/build.sh fuzz      build the fuzz targets with clang and run each briefly
 #   tools/build.sh bench     build in release mode and run the benchmark programs
 #   tools/build.sh package   build in release mode and make the Debian package (build-release/*.deb)
+#   tools/build.sh accessibility  build, then read the program over the AT-SPI bus as a screen reader
 #   tools/build.sh deps      only install the Debian packages
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,6 +23,8 @@ packages=(
 )
 # Only the benchmarks need these: bench_odds times dicelab's exact calculation beside ours.
 bench_packages=(dicelab)
+# Only the accessibility check needs these: the AT-SPI bus and registry, and its python client.
+accessibility_packages=(at-spi2-core python3-pyatspi dbus)
 
 install_deps() { # extra packages beyond the common ones
     local missing=()
@@ -77,12 +80,16 @@ bench)
         # Skip the build's helper folders (bench_*_autogen) without failing the loop.
         if [ -f "$b" ] && [ -x "$b" ]; then "$b"; fi
     done ;;
+accessibility)
+    install_deps "${accessibility_packages[@]}"
+    configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDICE_BENCHMARKS=OFF
+    bash tools/check-accessibility.sh build/app/dice-roller ;;
 package)
     install_deps
     configure_and_build build-release -DCMAKE_BUILD_TYPE=Release
     rm -f build-release/*.deb
     (cd build-release && cpack -G DEB) ;;
 *)
-    sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
     exit 2 ;;
 esac
