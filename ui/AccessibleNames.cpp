@@ -55,12 +55,13 @@ void presentAsWindow()
     Q_UNUSED(installed);
 }
 
-} // namespace
-
+// The description of a roll field: its hint, and the key that opens its presets.
 QString rollFieldDescription(const QString& hint)
 {
     return hint + QStringLiteral("; menu key: presets");
 }
+
+} // namespace
 
 void nameAccessibleControls(TForm1& w)
 {
@@ -144,6 +145,14 @@ void nameAccessibleFigures(TOddsWindow& w)
         figure->setAccessibleName(
             figure->text().isEmpty() ? caption : caption + QStringLiteral(": ") + figure->text());
     }
+    // The summary is read as the chart's list gets the focus.
+    QStringList summary;
+    for (QLabel* figure :
+        { w.MeanValue, w.StandardDeviationValue, w.MedianValue, w.LowestValue, w.HighestValue }) {
+        if (!figure->text().isEmpty())
+            summary.append(figure->accessibleName());
+    }
+    w.Chart->setAccessibleDescription(summary.join(QStringLiteral("; ")));
     // Read with the target when it has the focus, and again whenever it changes.
     QStringList chances;
     for (QLabel* figure : { w.ChanceValue, w.RepetitionsChance }) {

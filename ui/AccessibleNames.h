@@ -8,7 +8,6 @@
 // name, so that they read as they show.
 #pragma once
 
-class QString;
 class TAboutBox;
 class TForm1;
 class THelpDB;
@@ -19,8 +18,5 @@ void nameAccessibleControls(TAboutBox& window);
 void nameAccessibleControls(THelpDB& window);
 void nameAccessibleControls(TOddsWindow& window);
 // The odds window's figures read with their captions, as "Mean: 7.00"; the target's description
-// holds its chances. Called whenever the figures change.
+// holds its chances and the chart's the summary. Called whenever the figures change.
 void nameAccessibleFigures(TOddsWindow& window);
-
-// The description of a roll field: its hint, and the key that opens its presets.
-QString rollFieldDescription(const QString& hint);

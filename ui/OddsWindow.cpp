@@ -75,6 +75,8 @@ TOddsWindow::TOddsWindow(QWidget* parent)
     Problem->hide();
     AppendToNotepad->setEnabled(false);
     nameAccessibleControls(*this);
+    // The window opens on the target, before the chart's list of totals.
+    Target->setFocus();
 
     connect(Target, &QSpinBox::valueChanged, this, [this] { TargetChange(Target); });
     connect(AppendToNotepad, &QPushButton::clicked, this, [this] { AppendToNotepadClick(AppendToNotepad); });

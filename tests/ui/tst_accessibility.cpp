@@ -169,7 +169,8 @@ private slots:
         row("help", "MenusPage", A::Client, "Menus page");
         row("help", "MenusHelp", A::EditableText, "Menus help");
         row("odds", "OddsWindow", A::Window, "Odds of the Roll");
-        row("odds", "Chart", A::List, "Odds of each total");
+        row("odds", "Chart", A::List, "Odds of each total",
+            "Mean: 7.00; Standard deviation: 2.42; Median: 7; Lowest: 2; Highest: 12");
         row("odds", "Target", A::SpinBox, "At least", "In one repetition: 58.3333%; Repeated once: 58.3333%");
         row("odds", "MeanValue", A::StaticText, "Mean: 7.00");
         row("odds", "StandardDeviationValue", A::StaticText, "Standard deviation: 2.42");
@@ -305,6 +306,19 @@ private slots:
         QCOMPARE(current->parent()->object(), odds->Chart);
     }
 
+    void oddsWindowKeepsTheTargetFirst()
+    {
+        TOddsWindow fresh;
+        fresh.showOdds();
+        QVERIFY(QTest::qWaitForWindowActive(&fresh));
+        QCOMPARE(QApplication::focusWidget(), fresh.Target);
+        // The chart's list comes after the button, Tab by Tab.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), fresh.AppendToNotepad);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), fresh.Chart);
+    }
+
     void targetChancesFollowTheTarget()
     {
         form->NumTimes->setText(QStringLiteral("3"));
@@ -321,6 +335,7 @@ private slots:
         QCOMPARE(accessible(odds->Chart)->childCount(), 0);
         QCOMPARE(accessible(odds->MeanValue)->text(QAccessible::Name), QStringLiteral("Mean"));
         QCOMPARE(accessible(odds->Target)->text(QAccessible::Description), QString());
+        QCOMPARE(accessible(odds->Chart)->text(QAccessible::Description), QString());
     }
 };
 
