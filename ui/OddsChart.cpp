@@ -57,9 +57,7 @@ void OddsChart::setOdds(std::shared_ptr<const engine::RollDistribution> newOdds)
     largestChance
         = odds && !odds->Chance.empty() ? *std::max_element(odds->Chance.begin(), odds->Chance.end()) : 0;
     columnsWidth = -1;
-    // The list starts again at the target's total.
-    const std::int64_t targetRow = std::int64_t(targetTotal) - (odds ? odds->Lowest : 0);
-    current = int(std::clamp<std::int64_t>(targetRow, 0, std::max(rowCount() - 1, 0)));
+    current = targetRow();
     QAccessibleEvent reordered(this, QAccessible::ObjectReorder);
     QAccessible::updateAccessibility(&reordered);
     update();
@@ -154,7 +152,14 @@ void OddsChart::setTarget(std::int32_t target)
     if (target == targetTotal)
         return;
     targetTotal = target;
+    current = targetRow();
     update();
+}
+
+int OddsChart::targetRow() const
+{
+    const std::int64_t row = std::int64_t(targetTotal) - (odds ? odds->Lowest : 0);
+    return int(std::clamp<std::int64_t>(row, 0, std::max(rowCount() - 1, 0)));
 }
 
 QColor OddsChart::barColour(std::int64_t total) const

@@ -54,6 +54,8 @@ private:
     // The horizontal middle of the bar or column that holds the total at index.
     int centreOf(std::size_t index, const QRect& plot) const;
     const std::vector<double>& columnsFor(int width);
+    // The list of totals starts at the target's, for every new roll and target.
+    int targetRow() const;
     void setCurrentRow(int row);
     void tellCurrentRow();
 

@@ -3,6 +3,7 @@
 #include "engine/OddsTable.h"
 #include "engine/RollOdds.h"
 #include "ui/AccessibleNames.h"
+#include "ui/Announcer.h"
 #include "ui/OddsChart.h"
 #include "ui/Ormroll.h"
 #include "ui/StoredLayout.h"
@@ -13,6 +14,7 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -63,6 +65,7 @@ TOddsWindow::TOddsWindow(QWidget* parent)
     RepetitionsCaption = form.RepetitionsCaption;
     RepetitionsChance = form.RepetitionsChance;
     AppendToNotepad = form.AppendToNotepad;
+    ChanceAnnouncer = new Announcer(this);
 
     // Like the help window: a fixed frame with the close box only, an ordinary window of the
     // program that can lie behind the main window. Closing hides it, and it never keeps the
@@ -200,6 +203,10 @@ void TOddsWindow::TargetChange(QObject*)
     targetChosen = true;
     showTargetChances();
     nameAccessibleFigures(*this);
+    // Told with the target, as Qt 6.4 reports a changed description in a form Orca cannot read
+    // out; after the spin box has told its new value, which would otherwise cut it short.
+    const QString chances = tr("At least %1: %2").arg(Target->value()).arg(Target->accessibleDescription());
+    QTimer::singleShot(0, ChanceAnnouncer, [this, chances] { ChanceAnnouncer->announce(chances); });
 }
 
 void TOddsWindow::AppendToNotepadClick(QObject*)

@@ -317,14 +317,22 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), fresh.AppendToNotepad);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), fresh.Chart);
+        QCOMPARE(accessible(fresh.Chart)->focusChild()->text(QAccessible::Name),
+            QStringLiteral("7: 16.6667%, at least 58.3333%"));
     }
 
     void targetChancesFollowTheTarget()
     {
         form->NumTimes->setText(QStringLiteral("3"));
+        QSignalSpy announced(odds->ChanceAnnouncer, &Announcer::announced);
         typeTarget(10);
-        QCOMPARE(accessible(odds->Target)->text(QAccessible::Description),
-            QStringLiteral("In one repetition: 16.6667%; In any of 3 repetitions: 42.1296%"));
+        const QString chances
+            = QStringLiteral("In one repetition: 16.6667%; In any of 3 repetitions: 42.1296%");
+        QCOMPARE(accessible(odds->Target)->text(QAccessible::Description), chances);
+        // Typing "10" sets 1, then 10: each target is told once, with its chances.
+        QTRY_COMPARE(announced.size(), 2);
+        QCOMPARE(announced.last().first().toString(), QStringLiteral("At least 10: ") + chances);
+        QCOMPARE(accessible(odds->ChanceAnnouncer)->parent()->object(), odds.get());
     }
 
     void rollWithoutOddsReadsItsProblem()
