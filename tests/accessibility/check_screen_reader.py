@@ -31,9 +31,9 @@ CONTROLS = [
 WAIT_SECONDS = 20
 
 
-def find_main_window():
+def find_main_window(program):
     deadline = time.monotonic() + WAIT_SECONDS
-    while time.monotonic() < deadline:
+    while time.monotonic() < deadline and program.poll() is None:
         desktop = pyatspi.Registry.getDesktop(0)
         for application in desktop:
             if application is None or application.name != APPLICATION:
@@ -57,7 +57,10 @@ def main():
     program = subprocess.Popen([sys.argv[1]])
     failures = []
     try:
-        window = find_main_window()
+        window = find_main_window(program)
+        if program.poll() is not None:
+            print(f"the program ended with status {program.returncode} before it was read")
+            return 1
         if window is None:
             print(f"no window '{MAIN_WINDOW}' of '{APPLICATION}' on the accessibility bus")
             return 1
