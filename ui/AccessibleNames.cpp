@@ -11,7 +11,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTabBar>
 #include <QTabWidget>
 
 namespace {
@@ -108,7 +107,6 @@ void nameAccessibleControls(THelpDB& w)
 {
     presentAsWindow();
     name(w.TabbedNotebook1, QStringLiteral("Help pages"));
-    name(w.TabbedNotebook1->tabBar(), QStringLiteral("Help topics"));
     const QString pages[] = { QStringLiteral("Dice"), QStringLiteral("Notepad"), QStringLiteral("Menus") };
     QPlainTextEdit* texts[] = { w.HelpText, w.NotepadHelp, w.MenusHelp };
     for (int page = 0; page < 3; ++page) {
