@@ -8,8 +8,10 @@
 #                             ("bench build": build them only)
 #   tools/build.sh package    build the program in release mode, make the Debian package
 #                             (build-release/*.deb) and check it with lintian
-#   tools/build.sh deps SET.. only install the Debian packages of the named sets:
-#                             run (the default), test, print, fuzz, bench, package
+#   tools/build.sh accessibility  build, then read the program over the AT-SPI bus as a
+#                             screen reader does
+#   tools/build.sh deps SET.. only install the Debian packages of the named sets: run (the
+#                             default), test, print, fuzz, bench, package, accessibility
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -38,6 +40,8 @@ fuzz_packages=(clang libclang-rt-14-dev)
 bench_packages=(libbenchmark-dev dicelab)
 # The Debian package and its check.
 package_packages=(dpkg-dev lintian)
+# The accessibility check: the AT-SPI bus and registry, and its python client.
+accessibility_packages=(at-spi2-core python3-pyatspi dbus)
 
 install_packages() { # package names
     local missing=()
@@ -51,7 +55,7 @@ install_packages() { # package names
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-install_sets() { # set names: run test print fuzz bench package
+install_sets() { # set names: run test print fuzz bench package accessibility
     local all=() set
     for set in "$@"; do
         case "$set" in
@@ -61,7 +65,8 @@ install_sets() { # set names: run test print fuzz bench package
         fuzz) all+=("${fuzz_packages[@]}") ;;
         bench) all+=("${bench_packages[@]}") ;;
         package) all+=("${package_packages[@]}") ;;
-        *) echo "no package set named '$set' (run, test, print, fuzz, bench, package)" >&2; exit 2 ;;
+        accessibility) all+=("${accessibility_packages[@]}") ;;
+        *) echo "no package set named '$set' (run, test, print, fuzz, bench, package, accessibility)" >&2; exit 2 ;;
         esac
     done
     install_packages "${all[@]}"
@@ -124,7 +129,11 @@ package)
     rm -f build-release/*.deb
     (cd build-release && cpack -G DEB)
     lintian --fail-on error build-release/*.deb ;;
+accessibility)
+    install_sets run test accessibility
+    configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDICE_BENCHMARKS=OFF
+    bash tools/check-accessibility.sh build/app/dice-roller ;;
 *)
-    sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'
     exit 2 ;;
 esac

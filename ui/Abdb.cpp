@@ -2,6 +2,7 @@
 
 #include "ui/FixedFrame.h"
 #include "ui/GlyphButton.h"
+#include "ui/AccessibleNames.h"
 #include "ui/StoredLayout.h"
 #include "ui_Abdb.h"
 
@@ -51,6 +52,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     new FixedFrame(this);
     OKButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     applyStoredLayout();
+    nameAccessibleControls(*this);
 
     connect(OKButton, &QPushButton::clicked, this, &TAboutBox::Hide);
 }

@@ -1,6 +1,7 @@
 #include "ui/Htdb.h"
 
 #include "ui/FixedFrame.h"
+#include "ui/AccessibleNames.h"
 #include "ui/StoredLayout.h"
 #include "ui_Htdb.h"
 
@@ -96,6 +97,7 @@ THelpDB::THelpDB(QWidget* parent)
     auto* tabKeeper = new TabKeeper(this);
     HelpText->installEventFilter(tabKeeper);
     NotepadHelp->installEventFilter(tabKeeper);
+    nameAccessibleControls(*this);
 }
 
 void THelpDB::applyStoredLayout()

@@ -1,13 +1,18 @@
 #include "ui/OddsChart.h"
 
+#include "engine/OddsTable.h"
 #include "engine/RollOdds.h"
 #include "ui/ReadableColour.h"
+#include "ui/AccessibleOddsChart.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -18,6 +23,8 @@ constexpr double GraphicContrast = 3.0;
 constexpr double TextContrast = 4.5;
 constexpr int TickLength = 3;
 constexpr int LabelGap = 8;
+// Page Up and Page Down move this many totals through the list.
+constexpr int RowsPerPage = 10;
 
 } // namespace
 
@@ -38,6 +45,12 @@ OddsChart::OddsChart(QWidget* parent)
     : QFrame(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::TabFocus);
+    static const bool listInstalled = [] {
+        QAccessible::installFactory(accessibleOddsChart);
+        return true;
+    }();
+    Q_UNUSED(listInstalled);
 }
 
 OddsChart::~OddsChart() = default;
@@ -48,7 +61,94 @@ void OddsChart::setOdds(std::shared_ptr<const engine::RollDistribution> newOdds)
     largestChance
         = odds && !odds->Chance.empty() ? *std::max_element(odds->Chance.begin(), odds->Chance.end()) : 0;
     columnsWidth = -1;
+    current = targetRow();
+    QAccessibleEvent reordered(this, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&reordered);
     update();
+}
+
+int OddsChart::rowCount() const
+{
+    return odds ? int(std::min<std::size_t>(odds->Chance.size(), std::numeric_limits<int>::max())) : 0;
+}
+
+QString OddsChart::rowText(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return QString();
+    const std::int32_t total = odds->Lowest + row;
+    return tr("%1: %2, at least %3")
+        .arg(total)
+        .arg(QString::fromStdString(engine::FormatChance(odds->Chance[std::size_t(row)])),
+            QString::fromStdString(engine::FormatChance(odds->chanceAtLeast(total))));
+}
+
+QRect OddsChart::barRect(int row) const
+{
+    const QRect plot = plotArea();
+    if (row < 0 || row >= rowCount() || plot.width() <= 0)
+        return {};
+    const auto n = std::int64_t(rowCount());
+    if (n > plot.width())
+        return QRect(centreOf(std::size_t(row), plot), plot.top(), 1, plot.height());
+    const int left = plot.left() + int(row * plot.width() / n);
+    const int right = plot.left() + int((row + 1) * plot.width() / n);
+    return QRect(left, plot.top(), right - left, plot.height());
+}
+
+void OddsChart::keyPressEvent(QKeyEvent* event)
+{
+    const int last = rowCount() - 1;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        setCurrentRow(current - 1);
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        setCurrentRow(current + 1);
+        break;
+    case Qt::Key_PageUp:
+        setCurrentRow(current - RowsPerPage);
+        break;
+    case Qt::Key_PageDown:
+        setCurrentRow(current + RowsPerPage);
+        break;
+    case Qt::Key_Home:
+        setCurrentRow(0);
+        break;
+    case Qt::Key_End:
+        setCurrentRow(last);
+        break;
+    default:
+        QFrame::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void OddsChart::focusInEvent(QFocusEvent* event)
+{
+    QFrame::focusInEvent(event);
+    tellCurrentRow();
+}
+
+void OddsChart::setCurrentRow(int row)
+{
+    const int clamped = std::clamp(row, 0, std::max(rowCount() - 1, 0));
+    if (clamped == current)
+        return;
+    current = clamped;
+    tellCurrentRow();
+}
+
+void OddsChart::tellCurrentRow()
+{
+    if (rowCount() == 0)
+        return;
+    QAccessibleEvent focused(this, QAccessible::Focus);
+    focused.setChild(current);
+    QAccessible::updateAccessibility(&focused);
 }
 
 void OddsChart::setTarget(std::int32_t target)
@@ -56,7 +156,14 @@ void OddsChart::setTarget(std::int32_t target)
     if (target == targetTotal)
         return;
     targetTotal = target;
+    current = targetRow();
     update();
+}
+
+int OddsChart::targetRow() const
+{
+    const std::int64_t row = std::int64_t(targetTotal) - (odds ? odds->Lowest : 0);
+    return int(std::clamp<std::int64_t>(row, 0, std::max(rowCount() - 1, 0)));
 }
 
 QColor OddsChart::barColour(std::int64_t total) const

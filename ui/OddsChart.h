@@ -4,6 +4,9 @@
 // base; the lowest and the highest total (and the target, where there is room) are written under
 // the axis. A roll with more totals than the chart has pixel columns shows in each column the
 // largest chance among the totals that fall into it.
+//
+// For the keyboard and screen readers the chart is also a list of its totals (Tab to it, then the
+// arrow keys, Home and End); nothing of that shows on the chart.
 #pragma once
 
 #include <QColor>
@@ -28,6 +31,13 @@ public:
     void setTarget(std::int32_t target);
     std::int32_t target() const { return targetTotal; }
 
+    // The totals as a list: how many there are, the one under the keyboard, a total's words
+    // ("7: 16.6667%, at least 58.3333%") and where its bar stands in the chart.
+    int rowCount() const;
+    int currentRow() const { return current; }
+    QString rowText(int row) const;
+    QRect barRect(int row) const;
+
     // The colour of the bar of total: at or above the target, or below it.
     QColor barColour(std::int64_t total) const;
     QColor belowTargetColour() const;
@@ -37,6 +47,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     QRect plotArea() const;
@@ -45,6 +57,10 @@ private:
     // The horizontal middle of the bar or column that holds the total at index.
     int centreOf(std::size_t index, const QRect& plot) const;
     const std::vector<double>& columnsFor(int width);
+    // The list of totals starts at the target's, for every new roll and target.
+    int targetRow() const;
+    void setCurrentRow(int row);
+    void tellCurrentRow();
 
     std::shared_ptr<const engine::RollDistribution> odds;
     double largestChance = 0;
@@ -52,6 +68,7 @@ private:
     // The largest chance of each pixel column, kept for the width they were made for.
     std::vector<double> columns;
     int columnsWidth = -1;
+    int current = 0;
 };
 
 // The largest chance among the chances that fall into each of columns equal columns (column c

@@ -3,6 +3,8 @@
 #include "engine/OddsTable.h"
 #include "engine/RollOdds.h"
 #include "ui/FixedFrame.h"
+#include "ui/AccessibleNames.h"
+#include "ui/Announcer.h"
 #include "ui/OddsChart.h"
 #include "ui/Ormroll.h"
 #include "ui/StoredLayout.h"
@@ -13,6 +15,7 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -63,6 +66,7 @@ TOddsWindow::TOddsWindow(QWidget* parent)
     RepetitionsCaption = form.RepetitionsCaption;
     RepetitionsChance = form.RepetitionsChance;
     AppendToNotepad = form.AppendToNotepad;
+    ChanceAnnouncer = new Announcer(this);
 
     // Like the help window: a fixed frame with the close box only, an ordinary window of the
     // program that can lie behind the main window. Closing hides it, and it never keeps the
@@ -75,6 +79,9 @@ TOddsWindow::TOddsWindow(QWidget* parent)
     applyStoredLayout();
     Problem->hide();
     AppendToNotepad->setEnabled(false);
+    nameAccessibleControls(*this);
+    // The window opens on the target, before the chart's list of totals.
+    Target->setFocus();
 
     connect(Target, &QSpinBox::valueChanged, this, [this] { TargetChange(Target); });
     connect(AppendToNotepad, &QPushButton::clicked, this, [this] { AppendToNotepadClick(AppendToNotepad); });
@@ -157,6 +164,7 @@ void TOddsWindow::showOddsOfRoll()
         Target->setValue(meanRoundedUp(odds->Mean));
     }
     showTargetChances();
+    nameAccessibleFigures(*this);
     AppendToNotepad->setEnabled(true);
 }
 
@@ -170,6 +178,7 @@ void TOddsWindow::showProblem(const QString& message)
     for (QLabel* figure : { MeanValue, StandardDeviationValue, MedianValue, LowestValue, HighestValue,
              ChanceValue, RepetitionsCaption, RepetitionsChance })
         figure->clear();
+    nameAccessibleFigures(*this);
     AppendToNotepad->setEnabled(false);
 }
 
@@ -196,6 +205,11 @@ void TOddsWindow::TargetChange(QObject*)
 {
     targetChosen = true;
     showTargetChances();
+    nameAccessibleFigures(*this);
+    // Told with the target, as Qt 6.4 reports a changed description in a form Orca cannot read
+    // out; after the spin box has told its new value, which would otherwise cut it short.
+    const QString chances = tr("At least %1: %2").arg(Target->value()).arg(Target->accessibleDescription());
+    QTimer::singleShot(0, ChanceAnnouncer, [this, chances] { ChanceAnnouncer->announce(chances); });
 }
 
 void TOddsWindow::AppendToNotepadClick(QObject*)

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 
+class Announcer;
 class OddsChart;
 class QLabel;
 class QPushButton;
@@ -55,6 +56,8 @@ public:
     QLabel* RepetitionsCaption = nullptr;
     QLabel* RepetitionsChance = nullptr;
     QPushButton* AppendToNotepad = nullptr;
+    // Tells a screen reader the target's chances as the user changes the target.
+    Announcer* ChanceAnnouncer = nullptr;
 
 public slots:
     void TargetChange(QObject* Sender);

@@ -2,6 +2,8 @@
 
 #include "engine/RollNotation.h"
 #include "ui/Abdb.h"
+#include "ui/AccessibleNames.h"
+#include "ui/Announcer.h"
 #include "ui/FontColourDialog.h"
 #include "ui/HintController.h"
 #include "ui/Htdb.h"
@@ -36,6 +38,7 @@ constexpr int NotepadMargin = 25;
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent)
     , hintController(new HintController(this))
+    , rollAnnouncer(new Announcer(this))
     , menuKeys(new MenuKeyRouter(this))
 {
     Form1 = this;
@@ -53,6 +56,7 @@ TForm1::TForm1(QWidget* parent)
     watchClipboard();
     connectHandlers();
     new NotepadRollMenu(this);
+    nameAccessibleControls(*this);
     centralWidget()->installEventFilter(this);
     FormCreate(this);
 }
@@ -253,6 +257,15 @@ void TForm1::DoRoll(QObject*)
 
     const engine::RollOutput output = engine::ComposeRoll(request, options);
     appendLines(output.Lines, output.ClearFirst);
+    announceRoll(output.Lines);
+}
+
+void TForm1::announceRoll(const std::vector<std::string>& lines)
+{
+    QStringList text;
+    for (const std::string& line : lines)
+        text.append(QString::fromStdString(line));
+    rollAnnouncer->announce(text.join(QLatin1Char('\n')));
 }
 
 void TForm1::appendLines(const std::vector<std::string>& lines, bool replaceNotes)

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+class Announcer;
 class FontColourDialog;
 class QFileDialog;
 class QSessionManager;
@@ -59,6 +60,8 @@ public:
 
     // Hints of the eight controls that have one.
     HintController* hints() const { return hintController; }
+    // What a screen reader is told of each roll.
+    Announcer* announcer() const { return rollAnnouncer; }
 
     // The path of the notepad's file; empty while it has none.
     const QString& currentFileName() const { return FileName; }
@@ -74,6 +77,8 @@ public:
     // notepad::TextExceedsCapacity, touching nothing, when the notepad cannot take them.
     // Public for the odds window, whose table goes in the same way.
     void appendLines(const std::vector<std::string>& lines, bool replaceNotes = false);
+    // Has a screen reader read out a roll's lines, once, without moving the focus.
+    void announceRoll(const std::vector<std::string>& lines);
 
 public slots:
     void FormResize(QObject* Sender);
@@ -148,6 +153,7 @@ private:
     void createPrintDialog();
 
     HintController* hintController;
+    Announcer* rollAnnouncer;
     MenuKeyRouter* menuKeys;
     // The client size that gives the stored outer size around the frame last seen.
     QSize fittedClientSize;

@@ -1,0 +1,357 @@
+// The four windows as a screen reader meets them, through Qt's accessibility interfaces: what
+// each control is called and how it is described, no two alike in a window, the roll read out
+// once, the odds chart as a list of its totals, the target's chances.
+#include "tests/ui/DialogAnswerer.h"
+#include "ui/Abdb.h"
+#include "ui/Announcer.h"
+#include "ui/DiceApplication.h"
+#include "ui/Htdb.h"
+#include "ui/OddsChart.h"
+#include "ui/OddsWindow.h"
+#include "ui/Ormroll.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QAccessibleInterface* accessible(QObject* object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+// The controls of a window's accessibility tree, leaving out the scroll bars and the unnamed
+// frames that only hold other controls, and what is hidden.
+void collectControls(QAccessibleInterface* node, QList<QAccessibleInterface*>& controls)
+{
+    for (int i = 0; i < node->childCount(); ++i) {
+        QAccessibleInterface* child = node->child(i);
+        if (!child || child->state().invisible || child->role() == QAccessible::ScrollBar)
+            continue;
+        const bool holder
+            = (child->role() == QAccessible::Client || child->role() == QAccessible::LayeredPane)
+            && child->text(QAccessible::Name).isEmpty();
+        if (!holder)
+            controls.append(child);
+        collectControls(child, controls);
+    }
+}
+
+} // namespace
+
+class TestAccessibility : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<TAboutBox> about;
+    std::unique_ptr<THelpDB> help;
+    std::unique_ptr<TOddsWindow> odds;
+
+    QWidget* windowNamed(const QString& window) const
+    {
+        if (window == QLatin1String("main"))
+            return form.get();
+        if (window == QLatin1String("about"))
+            return about.get();
+        if (window == QLatin1String("help"))
+            return help.get();
+        return odds.get();
+    }
+    // A control by its name in the program; the preset menus are made in code, without one.
+    QObject* control(const QString& window, const QString& name) const
+    {
+        const QHash<QString, QObject*> presetMenus { { QStringLiteral("NumDicePU"), form->NumDicePU },
+            { QStringLiteral("NumSidesPU"), form->NumSidesPU },
+            { QStringLiteral("ModiifyPU"), form->ModiifyPU }, { QStringLiteral("RepeatPU"), form->RepeatPU },
+            { QStringLiteral("MinRollPU"), form->MinRollPU } };
+        if (presetMenus.contains(name))
+            return presetMenus.value(name);
+        QWidget* top = windowNamed(window);
+        return top->objectName() == name ? top : top->findChild<QObject*>(name);
+    }
+    void typeTarget(int target)
+    {
+        odds->Target->setFocus();
+        odds->Target->selectAll();
+        QTest::keyClicks(odds->Target, QString::number(target));
+        QCOMPARE(odds->Target->value(), target);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        form = std::make_unique<TForm1>();
+        about = std::make_unique<TAboutBox>();
+        AboutBox = about.get();
+        help = std::make_unique<THelpDB>();
+        HelpDB = help.get();
+        odds = std::make_unique<TOddsWindow>();
+        OddsWindow = odds.get();
+        for (QWidget* window : std::initializer_list<QWidget*> { about.get(), help.get(), odds.get() })
+            window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(odds.get()));
+    }
+    void init()
+    {
+        form->NumDice->setText(QStringLiteral("2"));
+        form->NumSides->setText(QStringLiteral("6"));
+        form->NumTimes->setText(QStringLiteral("1"));
+    }
+    void cleanupTestCase()
+    {
+        odds.reset();
+        help.reset();
+        about.reset();
+        form.reset();
+    }
+
+    void controls_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QAccessible::Role>("role");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("description");
+        const auto row = [](const char* window, const char* control, QAccessible::Role role,
+                             const QString& name, const QString& description = QString()) {
+            QTest::addRow("%s %s", window, control)
+                << QString::fromLatin1(window) << QString::fromLatin1(control) << role << name << description;
+        };
+        using A = QAccessible;
+        const QString presets = QStringLiteral("; menu key: presets");
+        row("main", "TForm1", A::Window, "Orm's Dice Roller");
+        row("main", "Memo1", A::EditableText, "Notes",
+            "Type here to annotate rolls. Shift+Tab: to the roll form.");
+        row("main", "Label1", A::StaticText, "Repeat");
+        row("main", "GroupBox1", A::Grouping, "Dice");
+        row("main", "NumDice", A::EditableText, "Number of dice", "Number of dice" + presets);
+        row("main", "Label4", A::StaticText, "d");
+        row("main", "NumSides", A::EditableText, "Sides", "Sides on dice" + presets);
+        row("main", "DropHigh", A::CheckBox, "Drop High", "Don't count highest die");
+        row("main", "DropLow", A::CheckBox, "Drop Low", "Don't count lowest die");
+        row("main", "GroupBox2", A::Grouping, "Total");
+        row("main", "Modifier", A::EditableText, "Modifier", "Add or subract from roll" + presets);
+        row("main", "GroupBox3", A::Grouping, "Lower limit");
+        row("main", "MinimumRoll", A::EditableText, "Minimum roll", "Ignore rolls less than this" + presets);
+        row("main", "Label2", A::StaticText, "end of repeat");
+        row("main", "NumTimes", A::EditableText, "Repetitions", "Repeat entire roll ..." + presets);
+        row("main", "Label3", A::StaticText, "times");
+        row("main", "RollButton", A::Button, "Roll them Bones");
+        row("main", "MainMenu1", A::MenuBar, "Menu bar");
+        row("main", "File1", A::PopupMenu, "File menu");
+        row("main", "Preferences1", A::PopupMenu, "Preferences menu");
+        row("main", "NumDicePU", A::PopupMenu, "Number of dice presets");
+        row("main", "NumSidesPU", A::PopupMenu, "Sides presets");
+        row("main", "ModiifyPU", A::PopupMenu, "Modifier presets");
+        row("main", "RepeatPU", A::PopupMenu, "Repetitions presets");
+        row("main", "MinRollPU", A::PopupMenu, "Minimum roll presets");
+        row("about", "AboutBox", A::Dialog, "About Orm's Dice Roller");
+        row("about", "Panel1", A::Border, "About the program");
+        row("about", "ProgramIcon", A::Graphic, "Picture of dice");
+        row("about", "ProductName", A::StaticText, "Tamblers' Dice Roller", "Product name");
+        row("about", "Version", A::StaticText, "Version 1.0b4", "Version");
+        row("about", "Copyright", A::StaticText, about->Copyright->text(), "Rights notice");
+        row("about", "Comments", A::StaticText, about->Comments->text(), "Note");
+        row("about", "OKButton", A::Button, "OK", "Closes this box");
+        row("help", "HelpDB", A::Window, "Orm's Dice Roller Help");
+        row("help", "TabbedNotebook1", A::Client, "Help pages");
+        row("help", "DicePage", A::Client, "Dice page");
+        row("help", "HelpText", A::EditableText, "Dice help");
+        row("help", "NotepadPage", A::Client, "Notepad page");
+        row("help", "NotepadHelp", A::EditableText, "Notepad help");
+        row("help", "MenusPage", A::Client, "Menus page");
+        row("help", "MenusHelp", A::EditableText, "Menus help");
+        row("odds", "OddsWindow", A::Window, "Odds of the Roll");
+        row("odds", "Chart", A::List, "Odds of each total",
+            "Mean: 7.00; Standard deviation: 2.42; Median: 7; Lowest: 2; Highest: 12");
+        row("odds", "Target", A::SpinBox, "At least", "In one repetition: 58.3333%; Repeated once: 58.3333%");
+        row("odds", "MeanValue", A::StaticText, "Mean: 7.00");
+        row("odds", "StandardDeviationValue", A::StaticText, "Standard deviation: 2.42");
+        row("odds", "HighestValue", A::StaticText, "Highest: 12");
+        row("odds", "ChanceValue", A::StaticText, "In one repetition: 58.3333%");
+        row("odds", "AppendToNotepad", A::Button, "Append to Notepad",
+            "Writes the odds table into the notes");
+    }
+    void controls()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, control);
+        QObject* object = this->control(window, control);
+        QVERIFY2(object, qPrintable(control));
+        QAccessibleInterface* face = accessible(object);
+        QVERIFY(face);
+        QTEST(face->role(), "role");
+        QTEST(face->text(QAccessible::Name), "name");
+        QTEST(face->text(QAccessible::Description), "description");
+    }
+
+    void everyControlNamedOnce_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const char* window : { "main", "about", "help", "odds" })
+            QTest::newRow(window) << QString::fromLatin1(window);
+    }
+    void everyControlNamedOnce()
+    {
+        QFETCH(QString, window);
+        QList<QAccessibleInterface*> controls;
+        collectControls(accessible(windowNamed(window)), controls);
+        QVERIFY(controls.size() > 5);
+        QHash<QString, QAccessible::Role> named;
+        for (QAccessibleInterface* control : controls) {
+            const QString name = control->text(QAccessible::Name);
+            const QString what = QStringLiteral("%1 %2").arg(
+                control->object() ? control->object()->objectName() : QStringLiteral("(item)"),
+                QString::number(control->role(), 16));
+            QVERIFY2(!name.isEmpty(), qPrintable(what));
+            // Qt names a tab bar after its current tab.
+            if (control->role() == QAccessible::PageTabList)
+                continue;
+            QVERIFY2(!named.contains(name), qPrintable(what + QStringLiteral(" repeats ") + name));
+            named.insert(name, control->role());
+        }
+    }
+
+    void rollIsAnnouncedOnce_data()
+    {
+        QTest::addColumn<bool>("multiline");
+        QTest::addColumn<QString>("times");
+        QTest::newRow("one line") << false << QStringLiteral("3");
+        QTest::newRow("heading and three lines") << true << QStringLiteral("3");
+    }
+    void rollIsAnnouncedOnce()
+    {
+        QFETCH(bool, multiline);
+        QFETCH(QString, times);
+        form->MultilineRoll1->setChecked(multiline);
+        form->NumTimes->setText(times);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->RollButton->setFocus();
+        QSignalSpy announced(form->announcer(), &Announcer::announced);
+        QTest::keyClick(form->RollButton, Qt::Key_Space);
+
+        // The notepad was emptied first: its text is the roll's lines.
+        QString rolled = form->Memo1->toPlainText();
+        QVERIFY(rolled.endsWith(u'\n'));
+        rolled.chop(1);
+        Announcer* announcer = form->announcer();
+        QAccessibleInterface* face = accessible(announcer);
+        QCOMPARE(face->role(), QAccessible::Notification);
+        QCOMPARE(face->text(QAccessible::Name), rolled);
+        QCOMPARE(face->parent()->object(), form.get());
+        QCOMPARE(announced.size(), 1);
+        QCOMPARE(announced.first().first().toString(), rolled);
+        QCOMPARE(QApplication::focusWidget(), form->RollButton);
+    }
+
+    void failedRollAnnouncesNothing()
+    {
+        form->NumDice->setText(QStringLiteral("two"));
+        answerNextModal(
+            [](QWidget* box) { qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click(); });
+        const QString before = form->announcer()->text();
+        QSignalSpy announced(form->announcer(), &Announcer::announced);
+        QTest::mouseClick(form->RollButton, Qt::LeftButton);
+        QCOMPARE(announced.size(), 0);
+        QCOMPARE(form->announcer()->text(), before);
+    }
+
+    void oddsChartKeys_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("item");
+        // Two six-sided dice: totals 2 to 12; the list starts at the target, 7.
+        QTest::newRow("start at the target")
+            << QList<int>() << QStringLiteral("7: 16.6667%, at least 58.3333%");
+        QTest::newRow("right") << QList<int> { Qt::Key_Right }
+                               << QStringLiteral("8: 13.8889%, at least 41.6667%");
+        QTest::newRow("up goes back")
+            << QList<int> { Qt::Key_Up, Qt::Key_Up } << QStringLiteral("5: 11.1111%, at least 83.3333%");
+        QTest::newRow("home") << QList<int> { Qt::Key_Home } << QStringLiteral("2: 2.7778%, at least 100%");
+        QTest::newRow("stops at the end") << QList<int> { Qt::Key_End, Qt::Key_Down, Qt::Key_PageDown }
+                                          << QStringLiteral("12: 2.7778%, at least 2.7778%");
+        QTest::newRow("page up stops at the start")
+            << QList<int> { Qt::Key_Left, Qt::Key_PageUp } << QStringLiteral("2: 2.7778%, at least 100%");
+    }
+    void oddsChartKeys()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, item);
+        odds->Chart->setOdds(nullptr);
+        odds->followRoll();
+        QAccessibleInterface* list = accessible(odds->Chart);
+        QCOMPARE(list->childCount(), 11);
+        odds->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(odds.get()));
+        odds->Chart->setFocus();
+        QVERIFY(odds->Chart->hasFocus());
+        for (int key : keys)
+            QTest::keyClick(odds->Chart, Qt::Key(key));
+
+        // The item under the keyboard has the focus and reads as its total.
+        QAccessibleInterface* current = list->focusChild();
+        QVERIFY(current);
+        QCOMPARE(current->role(), QAccessible::ListItem);
+        QCOMPARE(current->text(QAccessible::Name), item);
+        QVERIFY(current->state().focused);
+        QCOMPARE(list->indexOfChild(current), odds->Chart->currentRow());
+        QCOMPARE(current->parent()->object(), odds->Chart);
+    }
+
+    void oddsWindowKeepsTheTargetFirst()
+    {
+        TOddsWindow fresh;
+        fresh.showOdds();
+        QVERIFY(QTest::qWaitForWindowActive(&fresh));
+        QCOMPARE(QApplication::focusWidget(), fresh.Target);
+        // The chart's list comes after the button, Tab by Tab.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), fresh.AppendToNotepad);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), fresh.Chart);
+        QCOMPARE(accessible(fresh.Chart)->focusChild()->text(QAccessible::Name),
+            QStringLiteral("7: 16.6667%, at least 58.3333%"));
+    }
+
+    void targetChancesFollowTheTarget()
+    {
+        form->NumTimes->setText(QStringLiteral("3"));
+        QSignalSpy announced(odds->ChanceAnnouncer, &Announcer::announced);
+        typeTarget(10);
+        const QString chances
+            = QStringLiteral("In one repetition: 16.6667%; In any of 3 repetitions: 42.1296%");
+        QCOMPARE(accessible(odds->Target)->text(QAccessible::Description), chances);
+        // Typing "10" sets 1, then 10: each target is told once, with its chances.
+        QTRY_COMPARE(announced.size(), 2);
+        QCOMPARE(announced.last().first().toString(), QStringLiteral("At least 10: ") + chances);
+        QCOMPARE(accessible(odds->ChanceAnnouncer)->parent()->object(), odds.get());
+    }
+
+    void rollWithoutOddsReadsItsProblem()
+    {
+        form->NumSides->setText(QStringLiteral("six"));
+        QVERIFY(odds->Problem->isVisible());
+        QCOMPARE(accessible(odds->Problem)->text(QAccessible::Name), odds->Problem->text());
+        QCOMPARE(accessible(odds->Chart)->childCount(), 0);
+        QCOMPARE(accessible(odds->MeanValue)->text(QAccessible::Name), QStringLiteral("Mean"));
+        QCOMPARE(accessible(odds->Target)->text(QAccessible::Description), QString());
+        QCOMPARE(accessible(odds->Chart)->text(QAccessible::Description), QString());
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    DiceApplication app(argc, argv);
+    TestAccessibility test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_accessibility.moc"

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Reads the program through the accessibility bus, as a screen reader does: on a virtual display
+# with a session bus of its own (the AT-SPI bus starts on demand), starts the program with Qt's
+# AT-SPI bridge on, and has tests/accessibility/check_screen_reader.py walk its tree, press
+# "Roll them Bones" and hear the roll announced. The program is the first argument.
+set -euo pipefail
+program=$(realpath "$1")
+cd "$(dirname "$0")/.."
+
+if [ -z "${ACCESSIBILITY_SESSION:-}" ]; then
+    ACCESSIBILITY_SESSION=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" \
+        dbus-run-session -- bash "$0" "$program"
+fi
+
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# Debian's pyatspi is built for the system's python.
+exec /usr/bin/python3 tests/accessibility/check_screen_reader.py "$program"

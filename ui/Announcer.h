@@ -1,0 +1,34 @@
+// Spoken announcements: a short text that a screen reader reads out once, at once, while the
+// keyboard focus stays where it is (a roll's result after "Roll them Bones", the target's chance
+// in the odds window).
+//
+// Qt 6.4 has no announcement event. What Orca speaks without the focus moving is a notification
+// that appears: an object of the notification role whose "showing" state turns on. Text inserted
+// into the notepad or a changed name is spoken only for the focused object. So each window that
+// announces holds an Announcer: an accessible object of the notification role, never drawn, whose
+// name is the last announcement and which "appears" again for each new one.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+class Announcer : public QObject {
+    Q_OBJECT
+public:
+    // Announces in the accessibility tree of window, which owns the announcer.
+    explicit Announcer(QWidget* window);
+
+    void announce(const QString& text);
+    // The last announcement; empty before the first.
+    QString text() const { return lastText; }
+    QWidget* window() const;
+
+signals:
+    // Sent with each announcement, as the screen reader is told of it.
+    void announced(const QString& text);
+
+private:
+    QString lastText;
+};
