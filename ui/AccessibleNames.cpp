@@ -1,6 +1,7 @@
 #include "ui/AccessibleNames.h"
 
 #include "ui/Abdb.h"
+#include "ui/GlyphButton.h"
 #include "ui/Htdb.h"
 #include "ui/OddsChart.h"
 #include "ui/OddsWindow.h"
