@@ -6,6 +6,7 @@
 #include "ui/HintController.h"
 #include "ui/Htdb.h"
 #include "ui/MenuKeyRouter.h"
+#include "ui/NotepadLayout.h"
 #include "ui/OddsWindow.h"
 #include "ui/StoredLayout.h"
 
@@ -36,6 +37,7 @@ TForm1::TForm1(QWidget* parent)
 {
     Form1 = this;
     setupUi(this);
+    useNotepadLayout(*Memo1);
     move(StoredPosition);
     MemoFont = new FontColourDialog(this);
     applyStoredLayout();
