@@ -20,8 +20,9 @@ packages=(
     poppler-utils
     clang libclang-rt-14-dev
 )
-# Only the benchmarks need these: bench_odds times dicelab's exact calculation beside ours.
-bench_packages=(dicelab)
+# Only the benchmarks need these: bench_odds times dicelab's exact calculation beside ours;
+# bench_startup and bench_open_file time FeatherPad, a small Qt text editor, beside the program.
+bench_packages=(dicelab featherpad)
 
 install_deps() { # extra packages beyond the common ones
     local missing=()

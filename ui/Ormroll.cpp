@@ -39,7 +39,6 @@ TForm1::TForm1(QWidget* parent)
     setupUi(this);
     useNotepadLayout(*Memo1);
     move(StoredPosition);
-    MemoFont = new FontColourDialog(this);
     applyStoredLayout();
     buildPresetMenus();
     registerHints();
@@ -65,9 +64,9 @@ void TForm1::applyStoredLayout()
 
     // The font dialog starts from a font of its own, not from the notepad's; it speaks in
     // points, so its 13 pixels at the stored density are given as points.
-    QFont dialogFont = layout.font(QStringLiteral("System"), 13);
-    dialogFont.setPointSize(qRound(13 * 72.0 / StoredDpi));
-    MemoFont->setFontAndColour(dialogFont, palette().color(QPalette::WindowText));
+    fontDialogFont = layout.font(QStringLiteral("System"), 13);
+    fontDialogFont.setPointSize(qRound(13 * 72.0 / StoredDpi));
+    fontDialogColour = palette().color(QPalette::WindowText);
 }
 
 QList<QWidget*> TForm1::hintedControls() const

@@ -47,8 +47,9 @@ public:
     QAction *N66, *N55, *N46, *N36, *N26, *N15, *N02, *None1;
     QAction *N131, *N181; // the sides menu's "13" and "18"
 
-    // The notepad's font dialog, with its own font and colour.
-    FontColourDialog* MemoFont;
+    // The notepad's font dialog, with its own font and colour; made at its first use (it takes
+    // time at start-up), it keeps them for the run after.
+    FontColourDialog* MemoFont = nullptr;
     // The file dialogs, made at their first use; each keeps its folder and filter after.
     QFileDialog* OpenTextDB = nullptr;
     QFileDialog* SaveTDB = nullptr;
@@ -124,10 +125,14 @@ private:
     QString notepadText() const;
     void showFileNameInTitle();
     void createPrintDialog();
+    void createFontDialog();
 
     HintController* hintController;
     MenuKeyRouter* menuKeys;
     bool clipboardHasText = false;
+    // What the font dialog starts from until it is made.
+    QFont fontDialogFont;
+    QColor fontDialogColour;
     std::unique_ptr<QPrinter> printer;
     bool printJobOpen = false;
     // The characters' encoding in the notepad's file, kept for saving it back the same way.
