@@ -44,7 +44,6 @@ TAboutBox::TAboutBox(QWidget* parent)
         | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowIcon(QIcon(QStringLiteral(":/icons/aboutbox-32.png")));
-    OKButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     applyStoredLayout();
 
     connect(OKButton, &QPushButton::clicked, this, &TAboutBox::Hide);
@@ -115,6 +114,10 @@ void TAboutBox::keyPressEvent(QKeyEvent* event)
 
 void TAboutBox::showEvent(QShowEvent* event)
 {
+    // Looking the icon up in the desktop's theme takes a while: the box, made at start-up,
+    // gets it when it first shows.
+    if (OKButton->icon().isNull())
+        OKButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     QDialog::showEvent(event);
     OKButton->setFocus();
 }
