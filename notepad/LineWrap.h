@@ -9,15 +9,17 @@
 
 #include <QtGlobal>
 
+class QString;
+
 class QTextLayout;
 
 namespace notepad {
 
-// Lays out all of layout's text (it must not be laid out already) in screen lines of
-// lineWidth, placed one below the other from (left, 0), each with its leading included, as
-// the notepad shows them. With the layout's wrap mode WrapAtWordBoundaryOrAnywhere, the lines
-// are those Qt's own word wrap makes; any other wrap mode is used as it is. Returns the
-// height of the lines.
-qreal wrapLines(QTextLayout& layout, qreal lineWidth, qreal left);
+// Lays out all of layout's text in screen lines of lineWidth, placed one below the other from
+// (left, 0), each with its leading included, as the notepad shows them. text is the layout's
+// text, given apart because the layout of a document's block does not hand it out. With the
+// layout's wrap mode WrapAtWordBoundaryOrAnywhere, the lines are those Qt's own word wrap
+// makes; any other wrap mode is used as it is. Returns the height of the lines.
+qreal wrapLines(QTextLayout& layout, const QString& text, qreal lineWidth, qreal left);
 
 } // namespace notepad

@@ -58,7 +58,7 @@ void NotepadLayout::layOutBlock(const QTextBlock& block)
     QTextLayout* layout = block.layout();
     layout->setTextOption(text->defaultTextOption());
     const qreal width = (view->width() > 0 ? view->width() : qreal(INT_MAX)) - 2 * margin;
-    notepad::wrapLines(*layout, width, margin);
+    notepad::wrapLines(*layout, block.text(), width, margin);
 
     const int linesBefore = text->lineCount();
     QTextBlock counted = block;

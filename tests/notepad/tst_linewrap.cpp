@@ -94,6 +94,9 @@ void TestLineWrap::sameLinesAsQtWordWrap_data()
     QTest::newRow("combining marks stay on their letter")
         << repeated(QStringLiteral("e\u0301+"), 200);
     QTest::newRow("characters beyond the basic plane") << repeated(QStringLiteral("\U0001F3B2+"), 200);
+    QTest::newRow("narrow lines, then wide ones, then a stretch")
+        << repeated(QStringLiteral("i i "), 80) + repeated(QStringLiteral("WWW "), 40) + repeated(QStringLiteral("i+"), 300)
+            + repeated(QStringLiteral(" W"), 30);
     QTest::newRow("ends with spaces") << repeated(QStringLiteral("5+"), 200) + QString(40, u' ');
 }
 
@@ -108,7 +111,7 @@ void TestLineWrap::sameLinesAsQtWordWrap()
             QTextOption option;
             option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
             layout.setTextOption(option);
-            notepad::wrapLines(layout, width, 0);
+            notepad::wrapLines(layout, text, width, 0);
 
             const QList<ScreenLine> expected = qtWordWrap(text, font, width);
             const QList<ScreenLine> lines = screenLines(layout);
@@ -128,7 +131,7 @@ void TestLineWrap::linesStackFromTheLeftMargin()
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
-    const qreal height = notepad::wrapLines(layout, 200, 4);
+    const qreal height = notepad::wrapLines(layout, layout.text(), 200, 4);
 
     QVERIFY(layout.lineCount() > 3);
     qreal top = 0;
@@ -149,7 +152,7 @@ void TestLineWrap::otherWrapModesAreKept()
         QTextOption option;
         option.setWrapMode(mode);
         layout.setTextOption(option);
-        notepad::wrapLines(layout, 150, 0);
+        notepad::wrapLines(layout, text, 150, 0);
 
         QTextLayout qt(text, QFont(QStringLiteral("DejaVu Sans"), 11));
         qt.setTextOption(option);

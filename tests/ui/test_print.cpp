@@ -1,5 +1,6 @@
 // File > Print from the main window: the missing-printer error, and the notepad as it is
 // displayed printed for real into a PDF file.
+#include "notepad/NotepadPrintSource.h"
 #include "tests/ui/DialogAnswerer.h"
 #include "ui/DiceApplication.h"
 #include "ui/Ormroll.h"
@@ -7,6 +8,7 @@
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -14,6 +16,27 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <memory>
+
+namespace {
+
+// The screen lines Qt's own word wrap gives a paragraph at the notepad's width.
+QStringList qtWordWrap(const QPlainTextEdit& notepad, const QString& paragraph)
+{
+    QTextLayout layout(paragraph, notepad.document()->defaultFont());
+    layout.setTextOption(notepad.document()->defaultTextOption());
+    const qreal width = notepad.viewport()->width() - 2 * notepad.document()->documentMargin();
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLeadingIncluded(true);
+        line.setLineWidth(width);
+        lines << paragraph.mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+} // namespace
 
 class TestPrint : public QObject {
     Q_OBJECT
@@ -83,6 +106,41 @@ private slots:
         QStringList expected = shown;
         expected.removeAll(QString());
         QCOMPARE(printed, expected);
+    }
+
+    // A roll of many dice is one long line without a break opportunity: it wraps at the
+    // notepad's width where Qt's word wrap would, after the roll, an edit inside it and a
+    // change of width, and printing takes the same lines.
+    void aLongRollWrapsAtTheWidthAndPrintsSo()
+    {
+        form->NumDice->setText(QStringLiteral("3000"));
+        form->DoRoll(form->RollButton);
+        const auto rollBlock = [this] {
+            QTextBlock block = form->Memo1->document()->begin();
+            while (block.isValid() && block.length() < 5000)
+                block = block.next();
+            return block;
+        };
+        const auto rollLine = [&] { return rollBlock().text(); };
+        QVERIFY2(rollBlock().isValid(), "the roll shows each of its dice on one line");
+        const auto checkLines = [&] {
+            const QStringList expected = qtWordWrap(*form->Memo1, rollLine());
+            QVERIFY(expected.size() > 20);
+            const QStringList printed = notepad::displayedLines(*form->Memo1->document());
+            QVERIFY2(printed.join(u'\n').contains(expected.join(u'\n')),
+                "the roll is not printed in the lines Qt's word wrap gives it");
+        };
+
+        checkLines();
+        QTextCursor inside(rollBlock());
+        inside.setPosition(rollBlock().position() + rollBlock().length() / 2);
+        form->Memo1->setTextCursor(inside);
+        QTest::keyClicks(form->Memo1, QStringLiteral("99"));
+        QVERIFY(rollLine().contains(QStringLiteral("99")));
+        checkLines();
+        form->resize(form->width() - 77, form->height());
+        QCoreApplication::processEvents();
+        checkLines();
     }
 };
 
