@@ -425,17 +425,17 @@ struct Measured {
     std::string failure;
 };
 
-void report(const OpenedFile& file, const std::vector<Scenario>& scenarios, const std::vector<Measured>& results,
-    int runs)
+void report(const OpenedFile& file, const std::vector<Scenario>& scenarios,
+    const std::vector<Measured>& results, int runs)
 {
     std::printf("\nOpen of %s, %.1f MB, %lld lines, until the main window shows it as it stays;\n"
                 "CPU: processor time the program used meanwhile; VmRSS: resident memory ~%d ms later,\n"
                 "VmHWM: the most it held. %d runs each after one warm-up, fresh HOME per run, load average "
                 "now %s\n\n",
-        file.path.filename().c_str(), static_cast<double>(file.bytes) / 1e6, static_cast<long long>(file.lines),
-        IdleWaitMs, runs, loadAverage().c_str());
-    std::printf("%-38s %10s %8s %8s %13s %10s %10s\n", "program, how the file is opened", "median ms", "min ms",
-        "max ms", "median CPU ms", "VmRSS MiB", "VmHWM MiB");
+        file.path.filename().c_str(), static_cast<double>(file.bytes) / 1e6,
+        static_cast<long long>(file.lines), IdleWaitMs, runs, loadAverage().c_str());
+    std::printf("%-38s %10s %8s %8s %13s %10s %10s\n", "program, how the file is opened", "median ms",
+        "min ms", "max ms", "median CPU ms", "VmRSS MiB", "VmHWM MiB");
     for (size_t i = 0; i < scenarios.size(); ++i) {
         if (!results[i].failure.empty()) {
             std::printf("%-38s not timed: %s\n", scenarios[i].label.c_str(), results[i].failure.c_str());
@@ -449,9 +449,10 @@ void report(const OpenedFile& file, const std::vector<Scenario>& scenarios, cons
             rss.push_back(run.rssKb);
             peak.push_back(run.peakKb);
         }
-        std::printf("%-38s %10.1f %8.1f %8.1f %13.1f %10.1f %10.1f\n", scenarios[i].label.c_str(), median(times),
-            *std::min_element(times.begin(), times.end()), *std::max_element(times.begin(), times.end()),
-            median(cpu), static_cast<double>(median(rss)) / 1024.0, static_cast<double>(median(peak)) / 1024.0);
+        std::printf("%-38s %10.1f %8.1f %8.1f %13.1f %10.1f %10.1f\n", scenarios[i].label.c_str(),
+            median(times), *std::min_element(times.begin(), times.end()),
+            *std::max_element(times.begin(), times.end()), median(cpu),
+            static_cast<double>(median(rss)) / 1024.0, static_cast<double>(median(peak)) / 1024.0);
     }
     if (scenarios.size() < 4 || !results[0].failure.empty() || !results[1].failure.empty())
         return;
@@ -470,7 +471,8 @@ void measureFile(const OpenedFile& file, const std::string& program, const std::
     if (file.lines > notepad::kNotepadCapacity.lines || file.bytes > notepad::kNotepadCapacity.bytes)
         std::printf("\nNOTE: %s is beyond the notepad's capacity; dice-roller may refuse it.\n",
             file.path.filename().c_str());
-    std::vector<Scenario> scenarios { { "dice-roller  Open dialog (Alt+F O)", program, {}, { "alt+f", "o" } } };
+    std::vector<Scenario> scenarios { { "dice-roller  Open dialog (Alt+F O)", program, {},
+        { "alt+f", "o" } } };
     if (const std::optional<std::string> editorPath = findInPath(editor)) {
         scenarios.push_back({ editor + "  Open dialog (Ctrl+O)", *editorPath, {}, { "ctrl+o" } });
         scenarios.push_back({ editor + "  started with the file", *editorPath, { file.path.string() }, {} });
@@ -487,7 +489,8 @@ void measureFile(const OpenedFile& file, const std::string& program, const std::
             continue;
         }
         if (!pictures.empty())
-            writePicture(fs::path(pictures) / (file.path.stem().string() + "-" + std::to_string(s + 1) + ".ppm"),
+            writePicture(
+                fs::path(pictures) / (file.path.stem().string() + "-" + std::to_string(s + 1) + ".ppm"),
                 scenarios[s].finalPicture, scenarios[s].finalSize);
     }
     for (int i = 0; i < runs; ++i) {
@@ -528,7 +531,8 @@ int run(int argc, char** argv)
             pictures = argv[i + 1];
         else
             fail("unknown option " + option
-                + " (known: --runs N, --mb SIZE, --file PATH, --program PATH, --editor NAME, --pictures FOLDER)");
+                + " (known: --runs N, --mb SIZE, --file PATH, --program PATH, --editor NAME, --pictures "
+                  "FOLDER)");
     }
     if (sizesMb.empty() && givenFiles.empty())
         sizesMb = { 1, 10, 50 };

@@ -22,7 +22,8 @@ QList<ScreenLine> screenLines(const QTextLayout& layout)
 }
 
 // The first screen line where two layouts differ, and the lines around it.
-QString firstDifference(const QString& text, const QList<ScreenLine>& lines, const QList<ScreenLine>& expected)
+QString firstDifference(
+    const QString& text, const QList<ScreenLine>& lines, const QList<ScreenLine>& expected)
 {
     qsizetype at = 0;
     while (at < lines.size() && at < expected.size() && lines[at] == expected[at])
@@ -75,10 +76,11 @@ void TestLineWrap::sameLinesAsQtWordWrap_data()
 
     QTest::newRow("empty") << QString();
     QTest::newRow("prose") << repeated(QStringLiteral("The quick brown fox jumps over the lazy dog. "), 12);
-    QTest::newRow("dice joined by plus") << repeated(QStringLiteral("3+5+[1]+6+"), 60) + QStringLiteral("2 = 117");
+    QTest::newRow("dice joined by plus")
+        << repeated(QStringLiteral("3+5+[1]+6+"), 60) + QStringLiteral("2 = 117");
     QTest::newRow("digits only") << repeated(QStringLiteral("1234567890"), 50);
-    QTest::newRow("words, then a stretch without breaks, then words")
-        << QStringLiteral("1: rolled ") + repeated(QStringLiteral("6+"), 300) + QStringLiteral("6 = 1806 and more words");
+    QTest::newRow("words, then a stretch without breaks, then words") << QStringLiteral("1: rolled ")
+            + repeated(QStringLiteral("6+"), 300) + QStringLiteral("6 = 1806 and more words");
     QTest::newRow("stretches split by single spaces")
         << repeated(repeated(QStringLiteral("4+"), 37) + u' ', 8);
     QTest::newRow("runs of spaces") << repeated(QStringLiteral("word") + QString(23, u' '), 20);
@@ -91,11 +93,10 @@ void TestLineWrap::sameLinesAsQtWordWrap_data()
     QTest::newRow("soft line breaks")
         << repeated(repeated(QStringLiteral("9+"), 70) + QChar::LineSeparator, 5);
     QTest::newRow("ideographs break anywhere") << repeated(QStringLiteral("骰子投掷结果"), 80);
-    QTest::newRow("combining marks stay on their letter")
-        << repeated(QStringLiteral("e\u0301+"), 200);
+    QTest::newRow("combining marks stay on their letter") << repeated(QStringLiteral("e\u0301+"), 200);
     QTest::newRow("characters beyond the basic plane") << repeated(QStringLiteral("\U0001F3B2+"), 200);
-    QTest::newRow("narrow lines, then wide ones, then a stretch")
-        << repeated(QStringLiteral("i i "), 80) + repeated(QStringLiteral("WWW "), 40) + repeated(QStringLiteral("i+"), 300)
+    QTest::newRow("narrow lines, then wide ones, then a stretch") << repeated(QStringLiteral("i i "), 80)
+            + repeated(QStringLiteral("WWW "), 40) + repeated(QStringLiteral("i+"), 300)
             + repeated(QStringLiteral(" W"), 30);
     QTest::newRow("ends with spaces") << repeated(QStringLiteral("5+"), 200) + QString(40, u' ');
 }
