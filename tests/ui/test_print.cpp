@@ -109,8 +109,8 @@ private slots:
     }
 
     // A roll of many dice is one long line without a break opportunity: it wraps at the
-    // notepad's width where Qt's word wrap would, after the roll, an edit inside it and a
-    // change of width, and printing takes the same lines.
+    // notepad's width where Qt's word wrap would, after the roll, edits inside it and a change
+    // of width, and printing takes the same lines.
     void aLongRollWrapsAtTheWidthAndPrintsSo()
     {
         form->NumDice->setText(QStringLiteral("3000"));
@@ -121,26 +121,33 @@ private slots:
                 block = block.next();
             return block;
         };
-        const auto rollLine = [&] { return rollBlock().text(); };
         QVERIFY2(rollBlock().isValid(), "the roll shows each of its dice on one line");
-        const auto checkLines = [&] {
-            const QStringList expected = qtWordWrap(*form->Memo1, rollLine());
+        const auto checkLines = [&](const QString& paragraph) {
+            const QStringList expected = qtWordWrap(*form->Memo1, paragraph);
             QVERIFY(expected.size() > 20);
             const QStringList printed = notepad::displayedLines(*form->Memo1->document());
             QVERIFY2(printed.join(u'\n').contains(expected.join(u'\n')),
                 "the roll is not printed in the lines Qt's word wrap gives it");
         };
 
-        checkLines();
+        checkLines(rollBlock().text());
         QTextCursor inside(rollBlock());
         inside.setPosition(rollBlock().position() + rollBlock().length() / 2);
         form->Memo1->setTextCursor(inside);
         QTest::keyClicks(form->Memo1, QStringLiteral("99"));
-        QVERIFY(rollLine().contains(QStringLiteral("99")));
-        checkLines();
+        QVERIFY(rollBlock().text().contains(QStringLiteral("99")));
+        checkLines(rollBlock().text());
         form->resize(form->width() - 77, form->height());
         QCoreApplication::processEvents();
-        checkLines();
+        checkLines(rollBlock().text());
+
+        // Broken in two and joined again.
+        QTest::keyClick(form->Memo1, Qt::Key_Return);
+        const QTextBlock secondHalf = form->Memo1->textCursor().block();
+        checkLines(secondHalf.previous().text());
+        checkLines(secondHalf.text());
+        QTest::keyClick(form->Memo1, Qt::Key_Backspace);
+        checkLines(rollBlock().text());
     }
 };
 
