@@ -12,11 +12,14 @@
 int main(int argc, char* argv[])
 {
     DiceApplication app(argc, argv);
-    QApplication::setWindowIcon(mainIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.TamblersDiceRoller"));
     // The main window shows itself at the end of its construction; the about box, the help
     // window and the odds window wait hidden. They are destroyed in the reverse order.
     const auto mainWindow = std::make_unique<TForm1>();
+    // The main window goes on screen before the hidden windows are built, and its icon, every
+    // size of which is decoded for the window system, follows a moment later.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QApplication::setWindowIcon(mainIcon());
     const auto aboutBox = std::make_unique<TAboutBox>();
     AboutBox = aboutBox.get();
     const auto helpWindow = std::make_unique<THelpDB>();

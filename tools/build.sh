@@ -36,8 +36,9 @@ test_packages=(
 print_packages=(cups cups-pdf)
 # The libFuzzer targets.
 fuzz_packages=(clang libclang-rt-14-dev)
-# The benchmarks: Google Benchmark, and dicelab, whose exact odds bench_odds times beside ours.
-bench_packages=(libbenchmark-dev dicelab)
+# The benchmarks: Google Benchmark; dicelab, whose exact odds bench_odds times beside ours; and
+# FeatherPad, a small Qt text editor that bench_startup and bench_open_file time beside the program.
+bench_packages=(libbenchmark-dev dicelab featherpad)
 # The Debian package and its check.
 package_packages=(dpkg-dev lintian)
 # The accessibility check: the AT-SPI bus and registry, and its python client.

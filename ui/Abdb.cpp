@@ -50,7 +50,6 @@ TAboutBox::TAboutBox(QWidget* parent)
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowIcon(QIcon(QStringLiteral(":/icons/aboutbox-32.png")));
     new FixedFrame(this);
-    OKButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     applyStoredLayout();
     nameAccessibleControls(*this);
 
@@ -123,6 +122,10 @@ void TAboutBox::keyPressEvent(QKeyEvent* event)
 
 void TAboutBox::showEvent(QShowEvent* event)
 {
+    // Looking the icon up in the desktop's theme takes a while: the box, made at start-up,
+    // gets it when it first shows.
+    if (OKButton->icon().isNull())
+        OKButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     QDialog::showEvent(event);
     OKButton->setFocus();
 }

@@ -8,6 +8,7 @@
 #include "ui/HintController.h"
 #include "ui/Htdb.h"
 #include "ui/MenuKeyRouter.h"
+#include "ui/NotepadLayout.h"
 #include "ui/NotepadRollMenu.h"
 #include "ui/OddsWindow.h"
 #include "ui/StoredLayout.h"
@@ -44,11 +45,11 @@ TForm1::TForm1(QWidget* parent)
     Form1 = this;
     setupUi(this);
     showTitle();
+    useNotepadLayout(*Memo1);
     move(StoredPosition);
     // Until a frame is known, the client area takes the whole outer size.
     fittedClientSize = StoredOuterSize;
     resize(fittedClientSize);
-    MemoFont = new FontColourDialog(this);
     applyStoredLayout();
     buildPresetMenus();
     registerHints();
@@ -80,9 +81,9 @@ void TForm1::applyStoredLayout()
 
     // The font dialog starts from a font of its own, not from the notepad's; it speaks in
     // points, so its 13 pixels at the stored density are given as points.
-    QFont dialogFont = layout.font(QStringLiteral("System"), 13);
-    dialogFont.setPointSize(qRound(13 * 72.0 / StoredDpi));
-    MemoFont->setFontAndColour(dialogFont, palette().color(QPalette::WindowText));
+    fontDialogFont = layout.font(QStringLiteral("System"), 13);
+    fontDialogFont.setPointSize(qRound(13 * 72.0 / StoredDpi));
+    fontDialogColour = palette().color(QPalette::WindowText);
 }
 
 QList<QWidget*> TForm1::hintedControls() const

@@ -50,8 +50,9 @@ public:
     QAction *N66, *N55, *N46, *N36, *N26, *N15, *N02, *None1;
     QAction *N131, *N181; // the sides menu's "13" and "18"
 
-    // The notepad's font dialog, with its own font and colour.
-    FontColourDialog* MemoFont;
+    // The notepad's font dialog, with its own font and colour; made at its first use (it takes
+    // time at start-up), it keeps them for the run after.
+    FontColourDialog* MemoFont = nullptr;
     // The file dialogs, made at their first use; each keeps its folder and filter after.
     QFileDialog* OpenTextDB = nullptr;
     QFileDialog* SaveTDB = nullptr;
@@ -151,6 +152,7 @@ private:
     // The notepad holds what its file holds, or what it started with: no unsaved changes.
     void markSaved();
     void createPrintDialog();
+    void createFontDialog();
 
     HintController* hintController;
     Announcer* rollAnnouncer;
@@ -159,6 +161,9 @@ private:
     QSize fittedClientSize;
     QMargins fittedFrame;
     bool clipboardHasText = false;
+    // What the font dialog starts from until it is made.
+    QFont fontDialogFont;
+    QColor fontDialogColour;
     std::unique_ptr<QPrinter> printer;
     bool printJobOpen = false;
     // How the notepad's file holds its characters, kept for saving it back the same way.

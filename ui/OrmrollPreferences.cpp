@@ -6,8 +6,16 @@
 #include "ui/FontColourDialog.h"
 #include "ui/HintController.h"
 
+void TForm1::createFontDialog()
+{
+    MemoFont = new FontColourDialog(this);
+    MemoFont->setFontAndColour(fontDialogFont, fontDialogColour);
+}
+
 void TForm1::SelectFont(QObject*)
 {
+    if (!MemoFont)
+        createFontDialog();
     if (MemoFont->exec() != QDialog::Accepted)
         return;
     Memo1->setFont(MemoFont->font());

@@ -1,5 +1,6 @@
-// Opening a 10 MB text file, from the user's command until the window shows the file, in the
-// dice roller and in FeatherPad (a small Qt text editor), on the same private Xvfb in one run.
+// Opening text files of 1, 10 and 50 MB (or any given files), from the user's command until the
+// window shows the file, in the dice roller and in FeatherPad (a small Qt text editor), on the
+// same private Xvfb in one run.
 //
 // Both programs are the real ones, driven from outside as a user drives them: each run starts
 // the program with a fresh, empty home folder, waits until its start-up is over, opens its
@@ -14,9 +15,12 @@
 // the window showing the file, minus from fork() to the empty window, is its cost of opening
 // the file on the way in. The dice roller takes no arguments, so it has no such figure.
 //
-//   bench_open_file [--runs N] [--program PATH] [--editor NAME] [--pictures FOLDER]
+//   bench_open_file [--runs N] [--mb SIZE]... [--file PATH]... [--program PATH] [--editor NAME]
+//                   [--pictures FOLDER]
 //
-// --pictures writes each final picture to FOLDER as a PPM image, to see what was waited for.
+// --mb writes a file of notepad lines of SIZE MB to open, --file opens a file of your own; both
+// may be given several times, and without either the files are of 1, 10 and 50 MB. --pictures
+// writes each final picture to FOLDER as a PPM image, to see what was waited for.
 #include "bench/startup/XvfbSession.h"
 #include "notepad/NotepadFile.h"
 
@@ -36,7 +40,6 @@ using namespace bench;
 
 namespace {
 
-constexpr std::int64_t FileBytes = 10'000'000;
 constexpr int SettleMs = 1500; // after the main window maps, before the open starts
 constexpr int DialogPauseMs = 400; // lets the dialog take the move, the focus, the typed path
 constexpr int PollMs = 4;
@@ -46,16 +49,18 @@ constexpr int IdleWaitMs = 1000; // after the file is shown, before its memory i
 // Pixels that may differ from the final picture: the caret blinks (one pixel wide, a line high).
 constexpr int CaretPixels = 200;
 
-// ---- The file ----------------------------------------------------------------------------
+// ---- The files ---------------------------------------------------------------------------
 
-// Lines a notepad holds after long evenings of rolling: a roll with its dice and total, then
-// notes, 40 to 80 bytes a line with CR LF breaks; now and then a name with a non-ASCII letter.
-struct RollFile {
+// A file to open: its path, its size and its number of lines.
+struct OpenedFile {
+    fs::path path;
     std::int64_t bytes = 0;
     std::int64_t lines = 0;
 };
 
-RollFile writeRollFile(const fs::path& path)
+// Lines a notepad holds after long evenings of rolling: a roll with its dice and total, then
+// notes, 40 to 80 bytes a line with CR LF breaks; now and then a name with a non-ASCII letter.
+OpenedFile writeRollFile(const fs::path& path, std::int64_t fileBytes)
 {
     static const char* const notes[] = { "Brünhild", "attack", "goblin", "save", "vs", "fire", "damage",
         "Orm", "initiative", "round", "hits", "misses", "crit", "heals", "the", "troll", "door", "trap",
@@ -65,9 +70,9 @@ RollFile writeRollFile(const fs::path& path)
     static const int sides[] = { 4, 6, 8, 10, 12, 20, 100 };
 
     std::string text;
-    text.reserve(FileBytes + 100);
-    RollFile file;
-    while (static_cast<std::int64_t>(text.size()) < FileBytes) {
+    text.reserve(static_cast<size_t>(fileBytes) + 100);
+    OpenedFile file { path };
+    while (static_cast<std::int64_t>(text.size()) < fileBytes) {
         const int dice = pick(1, 6), side = sides[pick(0, 6)], modifier = pick(-2, 4);
         std::string line = std::to_string(file.lines + 1) + ": " + std::to_string(dice) + "d"
             + std::to_string(side) + (modifier < 0 ? "" : "+") + std::to_string(modifier) + " {";
@@ -93,6 +98,30 @@ RollFile writeRollFile(const fs::path& path)
     if (!out.flush())
         fail("cannot write " + path.string());
     file.bytes = static_cast<std::int64_t>(text.size());
+    return file;
+}
+
+// A file of the user's: its size, and its lines as the notepad counts them (CR LF, a lone CR
+// or a lone LF ends a line).
+OpenedFile givenFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        fail("cannot read " + path.string());
+    OpenedFile file { fs::absolute(path) };
+    std::vector<char> buffer(1 << 20);
+    char previous = 0;
+    file.lines = 1;
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const std::streamsize got = in.gcount();
+        for (std::streamsize i = 0; i < got; ++i) {
+            const char c = buffer[static_cast<size_t>(i)];
+            file.lines += c == '\r' || (c == '\n' && previous != '\r');
+            previous = c;
+        }
+        file.bytes += got;
+    }
     return file;
 }
 
@@ -218,6 +247,7 @@ struct RunResult {
     double ms = 0;
     double cpuMs = 0;
     long rssKb = -1;
+    long peakKb = -1;
     std::string title;
 };
 
@@ -303,6 +333,7 @@ public:
                 + "\" names no file");
         waitReadable(process.pidfd, IdleWaitMs);
         result.rssKb = residentKb(process.pid);
+        result.peakKb = peakResidentKb(process.pid);
         return result;
     }
 
@@ -383,54 +414,115 @@ double medianMs(const std::vector<RunResult>& runs)
     return median(times);
 }
 
-void report(const std::vector<Scenario>& scenarios, const std::vector<std::vector<RunResult>>& results,
-    const RollFile& file, int runs)
+std::string programName(const Scenario& scenario)
 {
-    std::printf("\nOpen of a %.1f MB file (%lld lines of 40-80 bytes, CR LF) until the main window shows it\n"
-                "as it stays; CPU: processor time the program used meanwhile; VmRSS: resident memory\n"
-                "~%d ms later. %d runs each after one warm-up, fresh HOME per run, load average now %s\n\n",
-        static_cast<double>(file.bytes) / 1e6, static_cast<long long>(file.lines), IdleWaitMs, runs,
-        loadAverage().c_str());
-    std::printf("%-38s %10s %8s %8s %13s %10s\n", "program, how the file is opened", "median ms", "min ms",
-        "max ms", "median CPU ms", "VmRSS MiB");
+    return scenario.label.substr(0, scenario.label.find(' '));
+}
+
+// The runs of one scenario, or why it could not be timed.
+struct Measured {
+    std::vector<RunResult> runs;
+    std::string failure;
+};
+
+void report(const OpenedFile& file, const std::vector<Scenario>& scenarios,
+    const std::vector<Measured>& results, int runs)
+{
+    std::printf("\nOpen of %s, %.1f MB, %lld lines, until the main window shows it as it stays;\n"
+                "CPU: processor time the program used meanwhile; VmRSS: resident memory ~%d ms later,\n"
+                "VmHWM: the most it held. %d runs each after one warm-up, fresh HOME per run, load average "
+                "now %s\n\n",
+        file.path.filename().c_str(), static_cast<double>(file.bytes) / 1e6,
+        static_cast<long long>(file.lines), IdleWaitMs, runs, loadAverage().c_str());
+    std::printf("%-38s %10s %8s %8s %13s %10s %10s\n", "program, how the file is opened", "median ms",
+        "min ms", "max ms", "median CPU ms", "VmRSS MiB", "VmHWM MiB");
     for (size_t i = 0; i < scenarios.size(); ++i) {
+        if (!results[i].failure.empty()) {
+            std::printf("%-38s not timed: %s\n", scenarios[i].label.c_str(), results[i].failure.c_str());
+            continue;
+        }
         std::vector<double> times, cpu;
-        std::vector<long> rss;
-        for (const RunResult& run : results[i]) {
+        std::vector<long> rss, peak;
+        for (const RunResult& run : results[i].runs) {
             times.push_back(run.ms);
             cpu.push_back(run.cpuMs);
             rss.push_back(run.rssKb);
+            peak.push_back(run.peakKb);
         }
-        std::printf("%-38s %10.1f %8.1f %8.1f %13.1f %10.1f\n", scenarios[i].label.c_str(), median(times),
-            *std::min_element(times.begin(), times.end()), *std::max_element(times.begin(), times.end()),
-            median(cpu), static_cast<double>(median(rss)) / 1024.0);
+        std::printf("%-38s %10.1f %8.1f %8.1f %13.1f %10.1f %10.1f\n", scenarios[i].label.c_str(),
+            median(times), *std::min_element(times.begin(), times.end()),
+            *std::max_element(times.begin(), times.end()), median(cpu),
+            static_cast<double>(median(rss)) / 1024.0, static_cast<double>(median(peak)) / 1024.0);
     }
-    const double ours = medianMs(results[0]);
-    std::printf("\ndice-roller: open in %.0f ms, %s 1 s", ours, ours < 1000 ? "under" : "NOT under");
-    if (scenarios.size() < 4) {
-        std::printf("\n");
+    if (scenarios.size() < 4 || !results[0].failure.empty() || !results[1].failure.empty())
         return;
+    const double ours = medianMs(results[0].runs);
+    const double editorDialog = medianMs(results[1].runs);
+    std::printf("\ndice-roller's Open dialog takes %.2f times as long as %s's (%.0f ms against %.0f ms)\n",
+        ours / editorDialog, programName(scenarios[1]).c_str(), ours, editorDialog);
+    if (results[2].failure.empty() && results[3].failure.empty())
+        std::printf("%s started with the file minus started empty: %.0f ms (difference of medians)\n",
+            programName(scenarios[2]).c_str(), medianMs(results[2].runs) - medianMs(results[3].runs));
+}
+
+void measureFile(const OpenedFile& file, const std::string& program, const std::string& editor, int runs,
+    const std::string& pictures, const std::string& display, MapWatcher& watcher)
+{
+    if (file.lines > notepad::kNotepadCapacity.lines || file.bytes > notepad::maxFileBytes(notepad::kNotepadCapacity))
+        std::printf("\nNOTE: %s is beyond the notepad's capacity; dice-roller may refuse it.\n",
+            file.path.filename().c_str());
+    std::vector<Scenario> scenarios { { "dice-roller  Open dialog (Alt+F O)", program, {},
+        { "alt+f", "o" } } };
+    if (const std::optional<std::string> editorPath = findInPath(editor)) {
+        scenarios.push_back({ editor + "  Open dialog (Ctrl+O)", *editorPath, {}, { "ctrl+o" } });
+        scenarios.push_back({ editor + "  started with the file", *editorPath, { file.path.string() }, {} });
+        scenarios.push_back({ editor + "  started empty", *editorPath, {}, {}, false });
     }
-    const double editorDialog = medianMs(results[1]);
-    const double editorOnTheWayIn = medianMs(results[2]) - medianMs(results[3]);
-    std::printf("; %s than %s's Open dialog (%.0f ms)\n", ours <= editorDialog ? "no slower" : "SLOWER",
-        scenarios[1].label.substr(0, scenarios[1].label.find(' ')).c_str(), editorDialog);
-    std::printf("%s started with the file minus started empty: %.0f ms (difference of medians); "
-                "dice-roller %s\n",
-        scenarios[2].label.substr(0, scenarios[2].label.find(' ')).c_str(), editorOnTheWayIn,
-        ours <= editorOnTheWayIn ? "no slower" : "slower");
+
+    OpenBench bench(display, watcher, file.path.string());
+    std::vector<Measured> results(scenarios.size());
+    for (size_t s = 0; s < scenarios.size(); ++s) {
+        try {
+            bench.run(scenarios[s], true);
+        } catch (const std::exception& error) {
+            results[s].failure = error.what();
+            continue;
+        }
+        if (!pictures.empty())
+            writePicture(
+                fs::path(pictures) / (file.path.stem().string() + "-" + std::to_string(s + 1) + ".ppm"),
+                scenarios[s].finalPicture, scenarios[s].finalSize);
+    }
+    for (int i = 0; i < runs; ++i) {
+        for (size_t s = 0; s < scenarios.size(); ++s) {
+            if (!results[s].failure.empty())
+                continue;
+            try {
+                results[s].runs.push_back(*bench.run(scenarios[s], false));
+            } catch (const std::exception& error) {
+                results[s].failure = error.what();
+            }
+        }
+    }
+    report(file, scenarios, results, runs);
 }
 
 int run(int argc, char** argv)
 {
-    int runs = 7;
+    int runs = 5;
     std::string program = DICE_ROLLER_PATH;
     std::string editor = "featherpad";
     std::string pictures;
+    std::vector<double> sizesMb;
+    std::vector<fs::path> givenFiles;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--runs")
             runs = std::max(1, std::atoi(argv[i + 1]));
+        else if (option == "--mb")
+            sizesMb.push_back(std::max(0.001, std::atof(argv[i + 1])));
+        else if (option == "--file")
+            givenFiles.emplace_back(argv[i + 1]);
         else if (option == "--program")
             program = argv[i + 1];
         else if (option == "--editor")
@@ -439,42 +531,31 @@ int run(int argc, char** argv)
             pictures = argv[i + 1];
         else
             fail("unknown option " + option
-                + " (known: --runs N, --program PATH, --editor NAME, --pictures FOLDER)");
+                + " (known: --runs N, --mb SIZE, --file PATH, --program PATH, --editor NAME, --pictures "
+                  "FOLDER)");
     }
+    if (sizesMb.empty() && givenFiles.empty())
+        sizesMb = { 1, 10, 50 };
 
-    const FreshHome folder; // holds the file, outside every run's home
-    const fs::path filePath = folder.path / "rolls-10MB.txt";
-    const RollFile file = writeRollFile(filePath);
-    if (file.lines > notepad::kNotepadCapacity.lines || file.bytes > notepad::maxFileBytes(notepad::kNotepadCapacity))
-        fail("the file is larger than the notepad takes");
-
-    std::vector<Scenario> scenarios { { "dice-roller  Open dialog (Alt+F O)", program, {},
-        { "alt+f", "o" } } };
-    if (const std::optional<std::string> editorPath = findInPath(editor)) {
-        scenarios.push_back({ editor + "  Open dialog (Ctrl+O)", *editorPath, {}, { "ctrl+o" } });
-        scenarios.push_back({ editor + "  started with the file", *editorPath, { filePath.string() }, {} });
-        scenarios.push_back({ editor + "  started empty", *editorPath, {}, {}, false });
-    } else {
+    const FreshHome folder; // holds the written files, outside every run's home
+    std::vector<OpenedFile> files;
+    for (const double mb : sizesMb) {
+        char name[64];
+        std::snprintf(name, sizeof name, "rolls-%gMB.txt", mb);
+        files.push_back(writeRollFile(folder.path / name, static_cast<std::int64_t>(mb * 1e6)));
+    }
+    for (const fs::path& path : givenFiles)
+        files.push_back(givenFile(path));
+    if (!findInPath(editor))
         std::printf("NOTE: %s is not installed, so there is nothing to compare with.\n"
-                    "      Install it with: apt-get install -y %s\n",
+                    "      Install it with: apt-get install -y %s (tools/build.sh bench does)\n",
             editor.c_str(), editor.c_str());
-    }
 
     // Wide enough for a main window and its Open dialog side by side.
     VirtualDisplay display("2560x1024x24");
     MapWatcher watcher(display.name);
-    OpenBench bench(display.name, watcher, filePath.string());
-    for (size_t s = 0; s < scenarios.size(); ++s) {
-        bench.run(scenarios[s], true);
-        if (!pictures.empty())
-            writePicture(fs::path(pictures) / ("final-" + std::to_string(s + 1) + ".ppm"),
-                scenarios[s].finalPicture, scenarios[s].finalSize);
-    }
-    std::vector<std::vector<RunResult>> results(scenarios.size());
-    for (int i = 0; i < runs; ++i)
-        for (size_t s = 0; s < scenarios.size(); ++s)
-            results[s].push_back(*bench.run(scenarios[s], false));
-    report(scenarios, results, file, runs);
+    for (const OpenedFile& file : files)
+        measureFile(file, program, editor, runs, pictures, display.name, watcher);
     return 0;
 }
 

@@ -11,15 +11,22 @@
 //   spent inside DoRoll (engine and insertion; the rest is layout and painting), and
 //   undos_to_restore, how many undo steps give back the text from before one more such roll
 //   (1: the roll went in as one edit; -1: not within 500 steps).
+// BM_MillionDiceShown: one roll of 1000000d6 with "Show Each Die" checked, the largest roll the
+//   engine accepts: one line of about two million characters with no break opportunity, which
+//   the notepad must wrap at its width.
+// BM_MillionDiceWidthChange: the notepad holding that roll, the window made 40 pixels wider or
+//   narrower in turn, until the notepad is wrapped again and drawn.
 #include "ui/DiceApplication.h"
 #include "ui/Ormroll.h"
 
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QString>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <utility>
@@ -138,6 +145,54 @@ void BM_LargestRoll(benchmark::State& state)
 }
 // 100000 rolls of 2 dice, and of 10 dice (a million dice in one press).
 BENCHMARK(BM_LargestRoll)->Arg(2)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A main window whose notepad holds one roll of a million dice, every die shown.
+std::unique_ptr<TForm1> formWithMillionDice()
+{
+    auto form = appendingForm();
+    form->ShowEachDie1->setChecked(true);
+    form->NumDice->setText(QStringLiteral("1000000"));
+    form->NumSides->setText(QStringLiteral("6"));
+    form->NumTimes->setText(QStringLiteral("1"));
+    return form;
+}
+
+void BM_MillionDiceShown(benchmark::State& state)
+{
+    const auto form = formWithMillionDice();
+    const QString startText = form->Memo1->toPlainText();
+    qsizetype longestLine = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        form->Memo1->setPlainText(startText);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+
+        rollUntilShown(*form);
+
+        state.PauseTiming();
+        for (QTextBlock block = form->Memo1->document()->begin(); block.isValid(); block = block.next())
+            longestLine = std::max<qsizetype>(longestLine, block.length());
+        state.ResumeTiming();
+    }
+    state.counters["longest_line"] = double(longestLine);
+}
+BENCHMARK(BM_MillionDiceShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_MillionDiceWidthChange(benchmark::State& state)
+{
+    const auto form = formWithMillionDice();
+    rollUntilShown(*form);
+    const QSize size = form->size();
+    int turn = 0;
+    for (auto _ : state) {
+        form->resize(size + QSize(++turn % 2 ? 40 : 0, 0));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    state.counters["screen_lines"] = form->Memo1->document()->lineCount();
+}
+BENCHMARK(BM_MillionDiceWidthChange)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 
 } // namespace
 

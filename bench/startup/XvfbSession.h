@@ -299,15 +299,27 @@ inline void endProcess(Process& process)
     process = Process {};
 }
 
-// kB of resident memory, or -1 when the process is gone.
-inline long residentKb(pid_t pid)
+// A field of /proc/PID/status in kB, or -1 when the process is gone.
+inline long statusKb(pid_t pid, const std::string& field)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
+        if (line.rfind(field, 0) == 0)
+            return std::strtol(line.c_str() + field.size(), nullptr, 10);
     return -1;
+}
+
+// kB of resident memory, or -1 when the process is gone.
+inline long residentKb(pid_t pid)
+{
+    return statusKb(pid, "VmRSS:");
+}
+
+// The most resident memory the process has held so far.
+inline long peakResidentKb(pid_t pid)
+{
+    return statusKb(pid, "VmHWM:");
 }
 
 // ms of processor time the process has used so far, all its threads together (the

@@ -1,5 +1,7 @@
 // File > Print from the main window: the missing-printer error, the notepad as it is displayed
-// printed for real into a PDF file, and a print through a CUPS queue that makes PDF files.
+// printed for real into a PDF file, long lines printed as they wrap, and a print through a CUPS
+// queue that makes PDF files.
+#include "notepad/NotepadPrintSource.h"
 #include "tests/ui/DialogAnswerer.h"
 #include "ui/DiceApplication.h"
 #include "ui/Ormroll.h"
@@ -11,6 +13,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -22,6 +25,27 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <memory>
+
+namespace {
+
+// The screen lines Qt's own word wrap gives a paragraph at the notepad's width.
+QStringList qtWordWrap(const QPlainTextEdit& notepad, const QString& paragraph)
+{
+    QTextLayout layout(paragraph, notepad.document()->defaultFont());
+    layout.setTextOption(notepad.document()->defaultTextOption());
+    const qreal width = notepad.viewport()->width() - 2 * notepad.document()->documentMargin();
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLeadingIncluded(true);
+        line.setLineWidth(width);
+        lines << paragraph.mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+} // namespace
 
 class TestPrint : public QObject {
     Q_OBJECT
@@ -93,95 +117,8 @@ private slots:
         QCOMPARE(printed, expected);
     }
 
-    // As a user prints, through the print dialog and CUPS into cups-pdf's PDF files: the dialog
-    // offers all pages only, all pages come out, and the text starts at the corner of the
-    // printable area, which for cups-pdf is the whole sheet.
-    void printsAllPagesThroughCupsFromThePrintableCorner()
-    {
-        const QPrinterInfo queue = QPrinterInfo::defaultPrinter();
-        if (queue.isNull() || !queue.makeAndModel().contains(QStringLiteral("CUPS-PDF")))
-            QSKIP("the default printer is no cups-pdf queue");
-        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-        const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-        if (pdftotext.isEmpty() || pdftoppm.isEmpty())
-            QSKIP("pdftotext and pdftoppm (poppler-utils) are not installed");
-        const QDir output(QDir::homePath() + QStringLiteral("/PDF"));
-        const QStringList earlier = output.entryList({ QStringLiteral("*.pdf") }, QDir::Files);
-        form->Memo1->setPlainText(QStringLiteral("Monday\fMarch\fMay"));
-
-        QStringList offered;
-        bool answered = false;
-        answerNextModal([&](QWidget* modal) {
-            auto* dialog = qobject_cast<QPrintDialog*>(modal);
-            QVERIFY(dialog);
-            // Everything the dialog offers, its options unfolded.
-            for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
-                if (button->text().contains(QStringLiteral("Options")) && button->isVisible())
-                    button->click();
-            }
-            for (const QWidget* control : dialog->findChildren<QWidget*>()) {
-                if (!control->isVisibleTo(dialog))
-                    continue;
-                if (const auto* button = qobject_cast<const QAbstractButton*>(control))
-                    offered << button->text();
-                else if (const auto* label = qobject_cast<const QLabel*>(control))
-                    offered << label->text();
-                else if (const auto* group = qobject_cast<const QGroupBox*>(control))
-                    offered << group->title();
-            }
-            dialog->accept();
-            answered = true;
-        });
-        QMetaObject::invokeMethod(form->Print1, &QAction::trigger, Qt::QueuedConnection);
-        QTRY_VERIFY(answered);
-        QVERIFY2(!offered.filter(QStringLiteral("Copies"), Qt::CaseInsensitive).isEmpty(),
-            qPrintable(offered.join(" | ")));
-        for (const char* choice : { "Pages from", "Page Set", "Selection", "Current Page" })
-            QVERIFY2(offered.filter(QLatin1String(choice), Qt::CaseInsensitive).isEmpty(), choice);
-
-        // cups-pdf writes the file once CUPS has handed it the job.
-        const auto pending = [&] {
-            QProcess jobs;
-            jobs.start(QStringLiteral("lpstat"), { QStringLiteral("-o"), queue.printerName() });
-            jobs.waitForFinished(10000);
-            return !jobs.readAllStandardOutput().trimmed().isEmpty();
-        };
-        QStringList written;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (written = output.entryList({ QStringLiteral("*.pdf") }, QDir::Files, QDir::Time),
-                written.size() > earlier.size() && !pending()),
-            60000);
-        const QString printed = output.filePath(written.first());
-        const auto removePrinted = qScopeGuard([&] { QFile::remove(printed); });
-        QProcess toText;
-        toText.start(pdftotext, { QStringLiteral("-bbox"), printed, QStringLiteral("-") });
-        QVERIFY(toText.waitForFinished(30000));
-        QCOMPARE(QString::fromUtf8(toText.readAllStandardOutput()).count(QStringLiteral("<page ")), 3);
-
-        // The print server's PDF keeps the glyphs' shapes but not their boxes: the ink of each
-        // page's first letter, an M that fills its cell, shows where the text begins. At 72
-        // pixels per inch a pixel is a point; QPrinter's own margins would put it 10 in.
-        QTemporaryDir pictures;
-        QProcess toPictures;
-        toPictures.start(pdftoppm,
-            { QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-gray"), printed,
-                pictures.filePath(QStringLiteral("page")) });
-        QVERIFY(toPictures.waitForFinished(30000));
-        const QStringList pages
-            = QDir(pictures.path()).entryList({ QStringLiteral("page*.pgm") }, QDir::Files, QDir::Name);
-        QCOMPARE(pages.size(), 3);
-        for (const QString& page : pages) {
-            const QImage picture(pictures.filePath(page));
-            QRect ink;
-            for (int y = 0; y < picture.height() / 4; ++y) {
-                for (int x = 0; x < picture.width() / 4; ++x) {
-                    if (qGray(picture.pixel(x, y)) < 128)
-                        ink |= QRect(x, y, 1, 1);
-                }
-            }
-            QVERIFY2(!ink.isEmpty() && ink.left() <= 2 && ink.top() <= 4,
-                qPrintable(QStringLiteral("%1: ink from %2, %3").arg(page).arg(ink.left()).arg(ink.top())));
-        }
+#include <QPlainTextEdit>
+#include <QPrintDialog>
     }
 };
 

@@ -90,6 +90,9 @@ void TestAboutBox::firstShowingIsCentredOnTheWholeScreen()
     QCOMPARE(box->frameGeometry().topLeft(),
         QPoint(screen.x() + (screen.width() - size.width()) / 2,
             screen.y() + (screen.height() - size.height()) / 2));
+    // OK carries the desktop's OK icon, looked up as the box first shows.
+    QVERIFY(!box->OKButton->icon().isNull());
+    QCOMPARE(box->OKButton->geometry(), QRect(111, 178, 77, 26));
 }
 
 void TestAboutBox::laterShowingsKeepThePlaceItWasLeftAt()
