@@ -117,8 +117,137 @@ private slots:
         QCOMPARE(printed, expected);
     }
 
-#include <QPlainTextEdit>
-#include <QPrintDialog>
+    // As a user prints, through the print dialog and CUPS into cups-pdf's PDF files: the dialog
+    // offers all pages only, all pages come out, and the text starts at the corner of the
+    // printable area, which for cups-pdf is the whole sheet.
+    void printsAllPagesThroughCupsFromThePrintableCorner()
+    {
+        const QPrinterInfo queue = QPrinterInfo::defaultPrinter();
+        if (queue.isNull() || !queue.makeAndModel().contains(QStringLiteral("CUPS-PDF")))
+            QSKIP("the default printer is no cups-pdf queue");
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+        if (pdftotext.isEmpty() || pdftoppm.isEmpty())
+            QSKIP("pdftotext and pdftoppm (poppler-utils) are not installed");
+        const QDir output(QDir::homePath() + QStringLiteral("/PDF"));
+        const QStringList earlier = output.entryList({ QStringLiteral("*.pdf") }, QDir::Files);
+        form->Memo1->setPlainText(QStringLiteral("Monday\fMarch\fMay"));
+
+        QStringList offered;
+        bool answered = false;
+        answerNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QPrintDialog*>(modal);
+            QVERIFY(dialog);
+            // Everything the dialog offers, its options unfolded.
+            for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+                if (button->text().contains(QStringLiteral("Options")) && button->isVisible())
+                    button->click();
+            }
+            for (const QWidget* control : dialog->findChildren<QWidget*>()) {
+                if (!control->isVisibleTo(dialog))
+                    continue;
+                if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+                    offered << button->text();
+                else if (const auto* label = qobject_cast<const QLabel*>(control))
+                    offered << label->text();
+                else if (const auto* group = qobject_cast<const QGroupBox*>(control))
+                    offered << group->title();
+            }
+            dialog->accept();
+            answered = true;
+        });
+        QMetaObject::invokeMethod(form->Print1, &QAction::trigger, Qt::QueuedConnection);
+        QTRY_VERIFY(answered);
+        QVERIFY2(!offered.filter(QStringLiteral("Copies"), Qt::CaseInsensitive).isEmpty(),
+            qPrintable(offered.join(" | ")));
+        for (const char* choice : { "Pages from", "Page Set", "Selection", "Current Page" })
+            QVERIFY2(offered.filter(QLatin1String(choice), Qt::CaseInsensitive).isEmpty(), choice);
+
+        // cups-pdf writes the file once CUPS has handed it the job.
+        const auto pending = [&] {
+            QProcess jobs;
+            jobs.start(QStringLiteral("lpstat"), { QStringLiteral("-o"), queue.printerName() });
+            jobs.waitForFinished(10000);
+            return !jobs.readAllStandardOutput().trimmed().isEmpty();
+        };
+        QStringList written;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (written = output.entryList({ QStringLiteral("*.pdf") }, QDir::Files, QDir::Time),
+                written.size() > earlier.size() && !pending()),
+            60000);
+        const QString printed = output.filePath(written.first());
+        const auto removePrinted = qScopeGuard([&] { QFile::remove(printed); });
+        QProcess toText;
+        toText.start(pdftotext, { QStringLiteral("-bbox"), printed, QStringLiteral("-") });
+        QVERIFY(toText.waitForFinished(30000));
+        QCOMPARE(QString::fromUtf8(toText.readAllStandardOutput()).count(QStringLiteral("<page ")), 3);
+
+        // The print server's PDF keeps the glyphs' shapes but not their boxes: the ink of each
+        // page's first letter, an M that fills its cell, shows where the text begins. At 72
+        // pixels per inch a pixel is a point; QPrinter's own margins would put it 10 in.
+        QTemporaryDir pictures;
+        QProcess toPictures;
+        toPictures.start(pdftoppm,
+            { QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-gray"), printed,
+                pictures.filePath(QStringLiteral("page")) });
+        QVERIFY(toPictures.waitForFinished(30000));
+        const QStringList pages
+            = QDir(pictures.path()).entryList({ QStringLiteral("page*.pgm") }, QDir::Files, QDir::Name);
+        QCOMPARE(pages.size(), 3);
+        for (const QString& page : pages) {
+            const QImage picture(pictures.filePath(page));
+            QRect ink;
+            for (int y = 0; y < picture.height() / 4; ++y) {
+                for (int x = 0; x < picture.width() / 4; ++x) {
+                    if (qGray(picture.pixel(x, y)) < 128)
+                        ink |= QRect(x, y, 1, 1);
+                }
+            }
+            QVERIFY2(!ink.isEmpty() && ink.left() <= 2 && ink.top() <= 4,
+                qPrintable(QStringLiteral("%1: ink from %2, %3").arg(page).arg(ink.left()).arg(ink.top())));
+        }
+    }
+
+    // A roll of many dice is one long line without a break opportunity: it wraps at the
+    // notepad's width where Qt's word wrap would, after the roll, edits inside it and a change
+    // of width, and printing takes the same lines.
+    void aLongRollWrapsAtTheWidthAndPrintsSo()
+    {
+        form->NumDice->setText(QStringLiteral("3000"));
+        form->DoRoll(form->RollButton);
+        const auto rollBlock = [this] {
+            QTextBlock block = form->Memo1->document()->begin();
+            while (block.isValid() && block.length() < 5000)
+                block = block.next();
+            return block;
+        };
+        QVERIFY2(rollBlock().isValid(), "the roll shows each of its dice on one line");
+        const auto checkLines = [&](const QString& paragraph) {
+            const QStringList expected = qtWordWrap(*form->Memo1, paragraph);
+            QVERIFY(expected.size() > 20);
+            const QStringList printed = notepad::displayedLines(*form->Memo1->document());
+            QVERIFY2(printed.join(u'\n').contains(expected.join(u'\n')),
+                "the roll is not printed in the lines Qt's word wrap gives it");
+        };
+
+        checkLines(rollBlock().text());
+        QTextCursor inside(rollBlock());
+        inside.setPosition(rollBlock().position() + rollBlock().length() / 2);
+        form->Memo1->setTextCursor(inside);
+        QTest::keyClicks(form->Memo1, QStringLiteral("99"));
+        QVERIFY(rollBlock().text().contains(QStringLiteral("99")));
+        checkLines(rollBlock().text());
+        form->resize(form->width() - 77, form->height());
+        QCoreApplication::processEvents();
+        checkLines(rollBlock().text());
+
+        // Broken in two and joined again.
+        QTest::keyClick(form->Memo1, Qt::Key_Return);
+        const QTextBlock secondHalf = form->Memo1->textCursor().block();
+        checkLines(secondHalf.previous().text());
+        checkLines(secondHalf.text());
+        QTest::keyClick(form->Memo1, Qt::Key_Backspace);
+        checkLines(rollBlock().text());
     }
 };
 
