@@ -71,12 +71,19 @@ void NotepadLayout::layOutBlock(const QTextBlock& block)
     }
 }
 
-void useNotepadLayout(QPlainTextEdit& notepad)
+void showInNotepad(QPlainTextEdit& notepad, QTextDocument* document)
 {
-    auto* document = new QTextDocument(&notepad);
-    document->setDocumentLayout(new NotepadLayout(document, notepad.viewport()));
+    document->setParent(&notepad);
+    // The font before the layout: each of them lays the whole text out anew.
     document->setDefaultFont(notepad.document()->defaultFont());
-    document->setPlainText(notepad.document()->toRawText().replace(QChar::ParagraphSeparator, u'\n'));
+    document->setDocumentLayout(new NotepadLayout(document, notepad.viewport()));
     document->setModified(false);
     notepad.setDocument(document);
+}
+
+void useNotepadLayout(QPlainTextEdit& notepad)
+{
+    auto* document = new QTextDocument;
+    document->setPlainText(notepad.document()->toRawText().replace(QChar::ParagraphSeparator, u'\n'));
+    showInNotepad(notepad, document);
 }

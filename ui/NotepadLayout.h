@@ -31,3 +31,7 @@ private:
 
 // Gives notepad a document of its own with a NotepadLayout, holding the text it had.
 void useNotepadLayout(QPlainTextEdit& notepad);
+
+// Puts document, filled already, in the place of notepad's document, with a NotepadLayout and
+// the notepad's font; the old document goes. The notepad owns the document from now on.
+void showInNotepad(QPlainTextEdit& notepad, QTextDocument* document);

@@ -106,7 +106,7 @@ void TForm1::connectHandlers()
     connect(Saveas1, &QAction::triggered, this, [this] { Saveas1Click(Saveas1); });
     connect(Print1, &QAction::triggered, this, [this] { Print1Click(Print1); });
     connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(Exit1); });
-    connect(Memo1->document(), &QTextDocument::modificationChanged, this, &QWidget::setWindowModified);
+    connect(Memo1, &QPlainTextEdit::modificationChanged, this, &QWidget::setWindowModified);
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm1::commitNotes);
     connect(Abiout1, &QAction::triggered, this, [this] { ShowAmout(Abiout1); });
     connect(Notebook1, &QAction::triggered, this, [this] { ShowHelp(Notebook1); });

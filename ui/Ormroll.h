@@ -151,6 +151,8 @@ private:
     bool writeNotes(const QString& path);
     // The notepad holds what its file holds, or what it started with: no unsaved changes.
     void markSaved();
+    // Replaces the notepad's text with an opened file's; false when the user cancelled.
+    bool fillNotepad(const QString& text);
     void createPrintDialog();
     void createFontDialog();
 

@@ -5,6 +5,7 @@
 #include "notepad/NotepadCapacity.h"
 #include "notepad/NotepadFile.h"
 #include "ui/DiceApplication.h"
+#include "ui/NotepadLayout.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -12,12 +13,18 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSessionManager>
 
 namespace {
 
 const QString Title = QStringLiteral("Orm's Dice Roller");
+// Texts from this many characters on go into the notepad in steps of LoadStep characters,
+// under a busy cursor and, after half a second, a progress box.
+constexpr qsizetype LargeText = 5'000'000;
+constexpr qsizetype LoadStep = 1'000'000;
 const QStringList TextFileFilters { QStringLiteral("Text files (*.TXT)"), QStringLiteral("All files (*.*)") };
 
 std::string localPath(const QString& path)
@@ -93,6 +100,37 @@ void TForm1::showTitle()
     // "[*]" shows the mark of unsaved changes while the notepad has them, and nothing else.
     const QString named = FileName.isEmpty() ? QString() : QStringLiteral(" - ") + bareFileName(FileName);
     setWindowTitle(Title + named + QStringLiteral("[*]"));
+}
+
+bool TForm1::fillNotepad(const QString& text)
+{
+    // Straight into the document: the editor's own setPlainText would then give every
+    // character its format once more, a fifth of the time a large file takes.
+    if (text.size() < LargeText) {
+        Memo1->document()->setPlainText(text);
+        return true;
+    }
+    // A large text goes into a document of its own, in steps, while the window goes on
+    // painting; a cancel drops that document and leaves the notepad as it was.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    auto loaded = std::make_unique<QTextDocument>();
+    loaded->setUndoRedoEnabled(false);
+    QProgressDialog progress(QStringLiteral("Opening the file ..."), QStringLiteral("Cancel"), 0,
+        int(text.size() / LoadStep) + 1, this);
+    progress.setWindowTitle(DiceApplication::title());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    QTextCursor end(loaded.get());
+    for (qsizetype from = 0; from < text.size(); from += LoadStep) {
+        end.insertText(text.mid(from, LoadStep));
+        progress.setValue(int(from / LoadStep) + 1);
+        if (progress.wasCanceled())
+            return false;
+    }
+    loaded->setUndoRedoEnabled(true);
+    showInNotepad(*Memo1, loaded.release());
+    return true;
 }
 
 void TForm1::markSaved()
@@ -180,10 +218,8 @@ void TForm1::Load1Click(QObject*)
     QScrollBar* scroll = Memo1->verticalScrollBar();
     const int scrolledTo = scroll->value();
     const bool replaced = file.text != notepadText();
-    // Straight into the document: the editor's own setPlainText would then give every
-    // character its format once more, a fifth of the time a large file takes.
-    if (replaced)
-        Memo1->document()->setPlainText(file.text);
+    if (replaced && !fillNotepad(file.text))
+        return;
     Memo1->setTextCursor(QTextCursor(Memo1->document()));
     scroll->setValue(replaced ? 0 : scrolledTo);
 

@@ -7,6 +7,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QFile>
 #include <QFileDialog>
@@ -374,6 +375,53 @@ private slots:
         QVERIFY(dialogStayedOpen);
         QCOMPARE(form->currentFileName(), QString());
         QVERIFY(!QFile::exists(target));
+    }
+
+    void largeFileLoadsInStepsAndCancelKeepsTheNotes_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<int>("lineCount");
+        QTest::addColumn<int>("lineLength");
+        QTest::newRow("loaded") << false << 6'000 << 1'000;
+        // Short lines take long enough to put in that the progress box shows.
+        QTest::newRow("cancelled") << true << 3'000'000 << 10;
+    }
+    void largeFileLoadsInStepsAndCancelKeepsTheNotes()
+    {
+        QFETCH(bool, cancel);
+        QFETCH(int, lineCount);
+        QFETCH(int, lineLength);
+        const QByteArray line = QByteArray(lineLength, 'x') + '\n';
+        const QByteArray lines = line.repeated(lineCount);
+        writeBytes(path("large.txt"), lines);
+        writeBytes(path("named.txt"), "before");
+        open("named.txt");
+        type(QStringLiteral(" typed"));
+        form->Memo1->document()->setModified(false); // no question before the command
+        const QString before = notepad();
+
+        bool boxShown = false;
+        if (cancel) {
+            answerNextModal<QProgressDialog>([&](QProgressDialog* progress) {
+                boxShown = true;
+                progress->cancel();
+            });
+        }
+        answerFileDialog(path("large.txt"));
+        form->Load1Click(form->Load1);
+        if (cancel) {
+            QVERIFY(boxShown);
+            QCOMPARE(notepad(), before);
+            QCOMPARE(title(), QStringLiteral("Orm's Dice Roller - named.txt"));
+            form->Memo1->undo(); // the notes' own history is still there
+            QCOMPARE(notepad(), QStringLiteral("before"));
+        } else {
+            QCOMPARE(form->Memo1->blockCount(), lineCount + 1);
+            QCOMPARE(title(), QStringLiteral("Orm's Dice Roller - large.txt"));
+            QVERIFY(!form->isWindowModified());
+            form->Save1Click(form->Save1);
+            QCOMPARE(bytesOf(path("large.txt")), QByteArray(lines).replace("\n", "\r\n"));
+        }
     }
 
     void pasteOverCapacityIsRefused()
