@@ -22,9 +22,10 @@ namespace {
 
 const QString Title = QStringLiteral("Orm's Dice Roller");
 // Texts from this many characters on go into the notepad in steps of LoadStep characters,
-// under a busy cursor and, after half a second, a progress box.
+// under a busy cursor and, after half a second, a progress box. A step of short lines takes
+// under a tenth of a second, so the window keeps painting between steps.
 constexpr qsizetype LargeText = 5'000'000;
-constexpr qsizetype LoadStep = 1'000'000;
+constexpr qsizetype LoadStep = 250'000;
 const QStringList TextFileFilters { QStringLiteral("Text files (*.TXT)"), QStringLiteral("All files (*.*)") };
 
 std::string localPath(const QString& path)
