@@ -126,14 +126,11 @@ bool startsWithUtf16Mark(const char* data, std::size_t size)
 }
 
 // Reads the whole file through one small buffer that stays in the cache, as cat does, so that
-// the only large memory touched is the text itself. False when reading fails.
-bool readNormalised(int fd, std::int64_t maxBytes, std::string& text)
+// the only large memory touched is what take keeps of it. False when reading fails.
+template <typename Take> bool readInChunks(int fd, Take take)
 {
     constexpr std::size_t kChunk = 64 * 1024;
     const auto chunk = std::make_unique_for_overwrite<char[]>(kChunk);
-    BreakNormaliser normaliser(text);
-    std::int64_t bytes = 0;
-    bool utf16 = false;
     for (;;) {
         const ssize_t n = ::read(fd, chunk.get(), kChunk);
         if (n < 0 && errno == EINTR)
@@ -142,32 +139,32 @@ bool readNormalised(int fd, std::int64_t maxBytes, std::string& text)
             return false;
         if (n == 0)
             return true;
+        take(chunk.get(), static_cast<std::size_t>(n));
+    }
+}
+
+bool readNormalised(int fd, std::int64_t maxBytes, std::string& text)
+{
+    BreakNormaliser normaliser(text);
+    std::int64_t bytes = 0;
+    bool utf16 = false;
+    return readInChunks(fd, [&](const char* chunk, std::size_t size) {
         if (bytes == 0)
-            utf16 = startsWithUtf16Mark(chunk.get(), static_cast<std::size_t>(n));
-        bytes += n;
+            utf16 = startsWithUtf16Mark(chunk, size);
+        bytes += static_cast<std::int64_t>(size);
         // A file that grew since its size was checked counts too.
         if (bytes > maxBytes)
             throw TextExceedsCapacity(std::to_string(maxBytes) + " bytes");
         if (utf16)
-            text.append(chunk.get(), static_cast<std::size_t>(n));
+            text.append(chunk, size);
         else
-            normaliser.add(chunk.get(), static_cast<std::size_t>(n));
-    }
+            normaliser.add(chunk, size);
+    });
 }
 
 bool readAll(int fd, std::string& bytes)
 {
-    char chunk[64 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        bytes.append(chunk, static_cast<std::size_t>(n));
-    }
+    return readInChunks(fd, [&bytes](const char* chunk, std::size_t size) { bytes.append(chunk, size); });
 }
 
 // Writes every byte at offset, or says it could not.
