@@ -147,8 +147,9 @@ private:
     // Save and Save as; false when the user cancelled on the way. Throw when writing fails.
     bool saveNotes();
     bool saveNotesAs();
-    // Writes the notepad to path in its file's format and marks it saved.
-    bool writeNotes(const QString& path);
+    // Writes the notepad to path in its file's format and marks it saved. A text the format
+    // cannot hold is saved as UTF-8 if the user agrees (false when not, or not asked).
+    bool writeNotes(const QString& path, bool mayAsk = true);
     // The notepad holds what its file holds, or what it started with: no unsaved changes.
     void markSaved();
     // Replaces the notepad's text with an opened file's; false when the user cancelled.

@@ -172,10 +172,11 @@ void TForm1::closeEvent(QCloseEvent* event)
 void TForm1::commitNotes(QSessionManager& manager)
 {
     if (!manager.allowsInteraction()) {
-        // Nobody can be asked: the notes go to their file if they have one.
+        // Nobody can be asked: the notes go to their file if they have one and it takes them
+        // as it is.
         if (Memo1->document()->isModified() && !FileName.isEmpty()) {
             try {
-                writeNotes(FileName);
+                writeNotes(FileName, false);
             } catch (const std::exception&) {
             }
         }
@@ -230,11 +231,13 @@ void TForm1::Load1Click(QObject*)
     showTitle();
 }
 
-bool TForm1::writeNotes(const QString& path)
+bool TForm1::writeNotes(const QString& path, bool mayAsk)
 {
     notepad::FileFormat format = notepadFormat;
     const QString text = notepadText();
     std::optional<std::string> bytes = notepad::encodeNotepadText(text, format);
+    if (!bytes && !mayAsk)
+        return false;
     if (!bytes) {
         // Only Windows-1252 lacks characters: the user chooses UTF-8 or keeps the file as it is.
         const QString question = QStringLiteral("%1 cannot be saved as Windows-1252. Save it as UTF-8?")
