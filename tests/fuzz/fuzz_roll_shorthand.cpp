@@ -36,7 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string description = engine::DescribeRoll(roll, numbers);
     const engine::RollRequest readBack = engine::ParseRollShorthand(description);
-    const engine::RollNumbers readBackNumbers = engine::ReadRollNumbers(readBack);
+    engine::RollNumbers readBackNumbers {};
+    try {
+        readBackNumbers = engine::ReadRollNumbers(readBack);
+    } catch (const engine::RollTooLarge&) {
+        // A roll repeated no times rolls no dice, whatever their number, and its shorthand
+        // leaves the count out: read back, it is one repetition, which may be too many dice.
+        check(numbers.NumTimes < 1);
+        return 0;
+    }
     check(engine::DescribeRoll(readBack, readBackNumbers) == description);
     check(readBack.NumSides == roll.NumSides && readBack.MinimumRoll == roll.MinimumRoll);
     check(readBack.DropHigh == roll.DropHigh && readBack.DropLow == roll.DropLow);
