@@ -2,6 +2,8 @@
 // open again, and whose every line break is one the file keeps.
 #pragma once
 
+#include "notepad/NotepadCapacity.h"
+
 #include <QPlainTextEdit>
 #include <QStringView>
 
@@ -14,10 +16,21 @@ public:
     // would take the notepad over its capacity; the notepad is not touched.
     void checkRoomFor(const QTextCursor& cursor, QStringView text) const;
 
+    // The notepad's own capacity unless told otherwise (tests try the limits on small ones).
+    void setCapacity(notepad::NotepadCapacity limits) { capacity = limits; }
+
 protected:
     // Pastes and drops over the capacity are refused with the error box.
     void insertFromMimeData(const QMimeData* source) override;
-    // Shift+Enter breaks the line as Enter does: the editor's own line separator would be
-    // saved as a character that other programs do not take for a break.
+    // Typing over the capacity is refused the same way. Shift+Enter breaks the line as Enter
+    // does: the editor's own line separator would be saved as a character that other programs
+    // do not take for a break.
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // False, after the error box, when text at the caret would take the notepad over its
+    // capacity.
+    bool takesIn(QStringView text);
+
+    notepad::NotepadCapacity capacity = notepad::kNotepadCapacity;
 };

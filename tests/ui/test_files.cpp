@@ -424,6 +424,34 @@ private slots:
         }
     }
 
+    void typingOverCapacityIsRefused()
+    {
+        form->Memo1->setCapacity({ 100, 3, 10 });
+        form->Memo1->setPlainText(QStringLiteral("0123456789\nab"));
+        form->Memo1->moveCursor(QTextCursor::End);
+        form->Memo1->setFocus();
+        QTest::keyClick(form->Memo1, Qt::Key_Return); // the third line
+        QString message;
+        answerNextModal<QMessageBox>([&](QMessageBox* box) {
+            message = box->text();
+            box->accept();
+        });
+        QTest::keyClick(form->Memo1, Qt::Key_Return); // a fourth
+        QCOMPARE(message, QStringLiteral("Text exceeds memo capacity (at most 3 lines)."));
+        form->Memo1->moveCursor(QTextCursor::Start);
+        message.clear();
+        answerNextModal<QMessageBox>([&](QMessageBox* box) {
+            message = box->text();
+            box->accept();
+        });
+        QTest::keyClick(form->Memo1, Qt::Key_Z);
+        QCOMPARE(message, QStringLiteral("Text exceeds memo capacity (at most 10 characters in a line)."));
+        QCOMPARE(notepad(), QStringLiteral("0123456789\nab\n"));
+        QTest::keyClick(form->Memo1, Qt::Key_Delete); // commands still work at the limit
+        QTest::keyClick(form->Memo1, Qt::Key_Z);
+        QCOMPARE(notepad(), QStringLiteral("z123456789\nab\n"));
+    }
+
     void pasteOverCapacityIsRefused()
     {
         form->Memo1->setPlainText(QStringLiteral("my notes"));
