@@ -162,6 +162,30 @@ private slots:
         QCOMPARE(notepad(), QStringLiteral("notes"));
     }
 
+    void rollOverCapacityIsRefusedAndChangesNothing_data()
+    {
+        QTest::addColumn<bool>("clearFirst");
+        QTest::newRow("added below") << false;
+        QTest::newRow("clear before roll") << true;
+    }
+    void rollOverCapacityIsRefusedAndChangesNothing()
+    {
+        QFETCH(bool, clearFirst);
+        form->Memo1->setCapacity({ 1000, 4, 100 });
+        setNotepad(QStringLiteral("keep me"));
+        form->ClearBeforeRoll1->setChecked(clearFirst);
+        form->NumTimes->setText(QStringLiteral("5")); // six lines, more than the notepad takes
+        QString text;
+        answerNextModal<QMessageBox>([&](QMessageBox* box) {
+            text = box->text();
+            box->accept();
+        });
+        QTest::mouseClick(form->RollButton, Qt::LeftButton);
+        QCOMPARE(text, QStringLiteral("Text exceeds memo capacity (at most 4 lines)."));
+        QCOMPARE(notepad(), QStringLiteral("keep me"));
+        QVERIFY(!form->isWindowModified());
+    }
+
     void invalidFieldShowsErrorBoxAndChangesNothing()
     {
         setNotepad(QStringLiteral("keep me"));
