@@ -1,5 +1,6 @@
 #include "ui/NotepadEdit.h"
 
+#include "notepad/LinePieces.h"
 #include "ui/DiceApplication.h"
 
 #include <QKeyEvent>
@@ -13,19 +14,60 @@ NotepadEdit::NotepadEdit(QWidget* parent)
 {
 }
 
+namespace {
+
+// The characters of block's line before position, in block and the pieces before it.
+qsizetype lineBefore(QTextBlock block, int position)
+{
+    qsizetype length = position - block.position();
+    while (notepad::continuesLine(block)) {
+        block = block.previous();
+        length += block.length() - 1;
+    }
+    return length;
+}
+
+// The characters of block's line after position, in block and the pieces after it.
+qsizetype lineAfter(QTextBlock block, int position)
+{
+    qsizetype length = block.position() + block.length() - 1 - position;
+    for (block = block.next(); block.isValid() && notepad::continuesLine(block); block = block.next())
+        length += block.length() - 1;
+    return length;
+}
+
+} // namespace
+
 void NotepadEdit::checkRoomFor(const QTextCursor& cursor, QStringView text) const
 {
     const QTextDocument* notes = document();
-    const QTextBlock first = notes->findBlock(cursor.selectionStart());
-    const QTextBlock last = notes->findBlock(cursor.selectionEnd());
+    const int from = cursor.selectionStart();
+    const int to = cursor.selectionEnd();
+    const QTextBlock first = notes->findBlock(from);
+    const QTextBlock last = notes->findBlock(to);
     notepad::NotepadInsertion where;
     where.characters = notes->characterCount() - 1; // not the document's closing separator
     where.lines = notes->blockCount();
-    where.removedCharacters = cursor.selectionEnd() - cursor.selectionStart();
+    where.removedCharacters = to - from;
     where.removedBreaks = last.blockNumber() - first.blockNumber();
-    where.lineBefore = cursor.selectionStart() - first.position();
-    where.lineAfter = last.position() + last.length() - 1 - cursor.selectionEnd();
-    notepad::checkCapacity(text, where, capacity);
+    where.lineBefore = lineBefore(first, from);
+    where.lineAfter = lineAfter(last, to);
+    try {
+        notepad::checkCapacity(text, where, capacity);
+    } catch (const notepad::TextExceedsCapacity&) {
+        // Counted as line breaks, the joins between the pieces of a line can only make the
+        // notepad look fuller than it is. Walking the whole notepad to count them is worth it
+        // only when the answer may change.
+        const qsizetype joins = notepad::pieceBreaks(*notes, 0, where.characters);
+        const qsizetype joinsReplaced = notepad::pieceBreaks(*notes, from, to);
+        if (joins == 0)
+            throw;
+        where.characters -= joins;
+        where.lines -= joins;
+        where.removedCharacters -= joinsReplaced;
+        where.removedBreaks -= joinsReplaced;
+        notepad::checkCapacity(text, where, capacity);
+    }
 }
 
 bool NotepadEdit::takesIn(QStringView text)
@@ -42,9 +84,28 @@ bool NotepadEdit::takesIn(QStringView text)
 
 void NotepadEdit::insertFromMimeData(const QMimeData* source)
 {
-    if (source && source->hasText() && !takesIn(source->text()))
+    if (!source || !source->hasText()) {
+        QPlainTextEdit::insertFromMimeData(source);
         return;
-    QPlainTextEdit::insertFromMimeData(source);
+    }
+    const QString text = source->text();
+    if (takesIn(text))
+        insertAtCaret(text);
+}
+
+QMimeData* NotepadEdit::createMimeDataFromSelection() const
+{
+    auto* data = new QMimeData;
+    data->setText(notepad::notepadText(textCursor()));
+    return data;
+}
+
+void NotepadEdit::insertAtCaret(QStringView text)
+{
+    QTextCursor caret = textCursor();
+    notepad::insertNotepadText(caret, text);
+    setTextCursor(caret);
+    ensureCursorVisible();
 }
 
 namespace {
@@ -69,11 +130,37 @@ void NotepadEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (event->matches(QKeySequence::InsertLineSeparator)) {
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QPlainTextEdit::keyPressEvent(&enter);
-        event->setAccepted(enter.isAccepted());
+    // A new line always starts a line, also in a piece of a long one.
+    if (event->matches(QKeySequence::InsertParagraphSeparator) || event->matches(QKeySequence::InsertLineSeparator)) {
+        insertAtCaret(u"\n");
+        event->accept();
+        return;
+    }
+    if (deleteAcrossPieceJoin(event)) {
+        event->accept();
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+bool NotepadEdit::deleteAcrossPieceJoin(QKeyEvent* event)
+{
+    QTextCursor caret = textCursor();
+    if (caret.hasSelection())
+        return false;
+    const QTextBlock block = caret.block();
+    const bool backspace = event->key() == Qt::Key_Backspace && (event->modifiers() & ~Qt::ShiftModifier) == 0;
+    if (backspace && caret.atBlockStart() && notepad::continuesLine(block) && block.previous().length() > 1) {
+        caret.movePosition(QTextCursor::PreviousCharacter);
+        caret.deletePreviousChar();
+    } else if (event->matches(QKeySequence::Delete) && caret.atBlockEnd() && notepad::continuesLine(block.next())
+        && block.next().length() > 1) {
+        caret.movePosition(QTextCursor::NextCharacter);
+        caret.deleteChar();
+    } else {
+        return false;
+    }
+    setTextCursor(caret);
+    ensureCursorVisible();
+    return true;
 }

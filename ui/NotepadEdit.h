@@ -1,5 +1,6 @@
 // The notepad's editor: a plain text editor that takes in no more text than it can save and
-// open again, and whose every line break is one the file keeps.
+// open again, and whose every line break is one the file keeps. Long lines are held in pieces
+// (notepad/LinePieces.h) that the editor joins again wherever its text goes out.
 #pragma once
 
 #include "notepad/NotepadCapacity.h"
@@ -22,15 +23,23 @@ public:
 protected:
     // Pastes and drops over the capacity are refused with the error box.
     void insertFromMimeData(const QMimeData* source) override;
+    // Copies and drags carry the selection as plain text, its lines whole.
+    QMimeData* createMimeDataFromSelection() const override;
     // Typing over the capacity is refused the same way. Shift+Enter breaks the line as Enter
     // does: the editor's own line separator would be saved as a character that other programs
-    // do not take for a break.
+    // do not take for a break. Backspace and Delete at the join of two pieces of a line delete
+    // the character beside it, as anywhere else in the line.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // False, after the error box, when text at the caret would take the notepad over its
     // capacity.
     bool takesIn(QStringView text);
+    // Puts text in place of the selection, as one edit, and shows where it ends.
+    void insertAtCaret(QStringView text);
+    // Deletes the character beside the caret when only the join of two pieces of a line lies
+    // between; false when there is no such join.
+    bool deleteAcrossPieceJoin(QKeyEvent* event);
 
     notepad::NotepadCapacity capacity = notepad::kNotepadCapacity;
 };

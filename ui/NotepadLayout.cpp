@@ -71,19 +71,30 @@ void NotepadLayout::layOutBlock(const QTextBlock& block)
     }
 }
 
-void showInNotepad(QPlainTextEdit& notepad, QTextDocument* document)
+std::unique_ptr<QTextDocument> newNotepadDocument(const QPlainTextEdit& notepad)
 {
-    document->setParent(&notepad);
-    // The font before the layout: each of them lays the whole text out anew.
+    auto document = std::make_unique<QTextDocument>();
+    // As QPlainTextEdit sets up a document of its own.
     document->setDefaultFont(notepad.document()->defaultFont());
-    document->setDocumentLayout(new NotepadLayout(document, notepad.viewport()));
-    document->setModified(false);
-    notepad.setDocument(document);
+    document->setDefaultTextOption(notepad.document()->defaultTextOption());
+    document->setDocumentLayout(new NotepadLayout(document.get(), notepad.viewport()));
+    return document;
+}
+
+std::unique_ptr<QTextDocument> showInNotepad(QPlainTextEdit& notepad, std::unique_ptr<QTextDocument> document)
+{
+    std::unique_ptr<QTextDocument> old(notepad.document()->parent() == &notepad ? notepad.document() : nullptr);
+    document->setParent(&notepad);
+    notepad.setDocument(document.release());
+    if (old)
+        old->setParent(nullptr);
+    return old;
 }
 
 void useNotepadLayout(QPlainTextEdit& notepad)
 {
-    auto* document = new QTextDocument;
+    std::unique_ptr<QTextDocument> document = newNotepadDocument(notepad);
     document->setPlainText(notepad.document()->toRawText().replace(QChar::ParagraphSeparator, u'\n'));
-    showInNotepad(notepad, document);
+    document->setModified(false);
+    showInNotepad(notepad, std::move(document));
 }

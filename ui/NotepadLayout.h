@@ -9,6 +9,8 @@
 
 #include <QPlainTextDocumentLayout>
 
+#include <memory>
+
 class QPlainTextEdit;
 
 class NotepadLayout : public QPlainTextDocumentLayout {
@@ -29,9 +31,16 @@ private:
     bool reportingSize = false;
 };
 
+// A new, empty document for notepad, laid out by a NotepadLayout in the notepad's font.
+std::unique_ptr<QTextDocument> newNotepadDocument(const QPlainTextEdit& notepad);
+
+// Puts document in the place of notepad's document. Returns the old document when
+// it was given to the notepad this way; the editor deletes the one it made itself.
+//
+// A document put in place of another is laid out anew whole, which in Qt costs a text layout
+// object for every line, laid out or not. Text put into it after it is shown costs layout
+// only for the lines that come into view.
+std::unique_ptr<QTextDocument> showInNotepad(QPlainTextEdit& notepad, std::unique_ptr<QTextDocument> document);
+
 // Gives notepad a document of its own with a NotepadLayout, holding the text it had.
 void useNotepadLayout(QPlainTextEdit& notepad);
-
-// Puts document, filled already, in the place of notepad's document, with a NotepadLayout and
-// the notepad's font; the old document goes. The notepad owns the document from now on.
-void showInNotepad(QPlainTextEdit& notepad, QTextDocument* document);

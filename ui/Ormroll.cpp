@@ -1,6 +1,7 @@
 #include "ui/Ormroll.h"
 
 #include "engine/RollNotation.h"
+#include "notepad/LinePieces.h"
 #include "ui/Abdb.h"
 #include "ui/AccessibleNames.h"
 #include "ui/Announcer.h"
@@ -289,6 +290,6 @@ void TForm1::appendLines(const std::vector<std::string>& lines, bool replaceNote
             text += QLatin1Char('\n');
     }
     Memo1->checkRoomFor(edit, text);
-    edit.insertText(text);
+    notepad::insertNotepadText(edit, text);
     Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
 }

@@ -2,6 +2,7 @@
 // question before unsaved notes are discarded.
 #include "ui/Ormroll.h"
 
+#include "notepad/LinePieces.h"
 #include "notepad/NotepadCapacity.h"
 #include "notepad/NotepadFile.h"
 #include "ui/DiceApplication.h"
@@ -21,12 +22,25 @@
 namespace {
 
 const QString Title = QStringLiteral("Orm's Dice Roller");
-// Texts from this many characters on go into the notepad in steps of LoadStep characters,
-// under a busy cursor and, after half a second, a progress box. A step of short lines takes
-// under a tenth of a second, so the window keeps painting between steps.
+// Texts from this many characters on go into the notepad in steps of at most LoadStep
+// characters and LoadStepLines lines, under a busy cursor and, after half a second, a progress
+// box. A step takes under a tenth of a second, so the window keeps painting between steps.
 constexpr qsizetype LargeText = 5'000'000;
 constexpr qsizetype LoadStep = 250'000;
+constexpr qsizetype LoadStepLines = 16'384;
 const QStringList TextFileFilters { QStringLiteral("Text files (*.TXT)"), QStringLiteral("All files (*.*)") };
+
+// Where the step of text that starts at from ends.
+qsizetype loadStepEnd(QStringView text, qsizetype from)
+{
+    const qsizetype most = std::min(text.size(), from + LoadStep);
+    qsizetype lines = 0;
+    for (qsizetype at = from; at < most; ++at) {
+        if (text[at] == u'\n' && ++lines == LoadStepLines)
+            return at + 1;
+    }
+    return most;
+}
 
 std::string localPath(const QString& path)
 {
@@ -90,10 +104,7 @@ public:
 
 QString TForm1::notepadText() const
 {
-    // toPlainText() would turn a no-break space into a plain one.
-    QString text = Memo1->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return text;
+    return notepad::notepadText(*Memo1->document());
 }
 
 void TForm1::showTitle()
@@ -105,32 +116,44 @@ void TForm1::showTitle()
 
 bool TForm1::fillNotepad(const QString& text)
 {
-    // Straight into the document: the editor's own setPlainText would then give every
-    // character its format once more, a fifth of the time a large file takes.
+    // The text goes into a new document that is shown first, so that only the lines that come
+    // into view are ever laid out. A large text goes in in steps, while the window goes on
+    // painting; a cancel puts the old document back, and the notepad is as it was.
+    std::unique_ptr<QTextDocument> filled = newNotepadDocument(*Memo1);
+    QTextDocument* notes = filled.get();
+    notes->setUndoRedoEnabled(false);
+    std::unique_ptr<QTextDocument> previous = showInNotepad(*Memo1, std::move(filled));
+    QTextCursor end(notes);
     if (text.size() < LargeText) {
-        Memo1->document()->setPlainText(text);
-        return true;
+        notepad::insertNotepadText(end, text);
+    } else if (!fillInSteps(end, text) && previous) {
+        QTextDocument* restored = previous.get();
+        showInNotepad(*Memo1, std::move(previous));
+        setWindowModified(restored->isModified());
+        return false;
     }
-    // A large text goes into a document of its own, in steps, while the window goes on
-    // painting; a cancel drops that document and leaves the notepad as it was.
+    notes->setUndoRedoEnabled(true);
+    notes->setModified(false);
+    return true;
+}
+
+bool TForm1::fillInSteps(QTextCursor& end, const QString& text)
+{
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-    auto loaded = std::make_unique<QTextDocument>();
-    loaded->setUndoRedoEnabled(false);
-    QProgressDialog progress(QStringLiteral("Opening the file ..."), QStringLiteral("Cancel"), 0,
-        int(text.size() / LoadStep) + 1, this);
+    constexpr int Steps = 1000;
+    QProgressDialog progress(QStringLiteral("Opening the file ..."), QStringLiteral("Cancel"), 0, Steps, this);
     progress.setWindowTitle(DiceApplication::title());
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
-    QTextCursor end(loaded.get());
-    for (qsizetype from = 0; from < text.size(); from += LoadStep) {
-        end.insertText(text.mid(from, LoadStep));
-        progress.setValue(int(from / LoadStep) + 1);
+    for (qsizetype from = 0; from < text.size();) {
+        const qsizetype to = loadStepEnd(text, from);
+        notepad::insertNotepadText(end, QStringView(text).sliced(from, to - from));
+        from = to;
+        progress.setValue(int(from * Steps / text.size()));
         if (progress.wasCanceled())
             return false;
     }
-    loaded->setUndoRedoEnabled(true);
-    showInNotepad(*Memo1, loaded.release());
     return true;
 }
 
