@@ -1,5 +1,6 @@
 // The File menu's New, Open, Save and Save as on the real main window: the title, the file
 // name, the bytes on disk, and every failure reported with the notes kept.
+#include "notepad/LinePieces.h"
 #include "notepad/NotepadCapacity.h"
 #include "tests/ui/DialogAnswerer.h"
 #include "ui/DiceApplication.h"
@@ -17,6 +18,7 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTest>
 #include <QWindow>
 #include <functional>
@@ -413,6 +415,7 @@ private slots:
             QVERIFY(boxShown);
             QCOMPARE(notepad(), before);
             QCOMPARE(title(), QStringLiteral("Orm's Dice Roller - named.txt"));
+            QVERIFY(!form->isWindowModified());
             form->Memo1->undo(); // the notes' own history is still there
             QCOMPARE(notepad(), QStringLiteral("before"));
         } else {
@@ -422,6 +425,66 @@ private slots:
             form->Save1Click(form->Save1);
             QCOMPARE(bytesOf(path("large.txt")), QByteArray(lines).replace("\n", "\r\n"));
         }
+    }
+
+    // A line longer than a piece opens in pieces; saving, copying and editing see it whole.
+    void longLineComesBackWhole_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("caretInPiece"); // 0: at its start; -1: at the end of the piece before
+        QTest::addColumn<int>("deletedFromPiece"); // the deleted character, from the piece's start
+        QTest::newRow("Backspace at a piece's start") << int(Qt::Key_Backspace) << 0 << -1;
+        QTest::newRow("Delete before a piece") << int(Qt::Key_Delete) << -1 << 0;
+    }
+    void longLineComesBackWhole()
+    {
+        QFETCH(int, key);
+        QFETCH(int, caretInPiece);
+        QFETCH(int, deletedFromPiece);
+        const QByteArray line = QByteArray("3+5+").repeated(notepad::kLinePiece);
+        const QByteArray file = "roll\r\n" + line + "\r\nnotes";
+        writeBytes(path("long.txt"), file);
+        open("long.txt");
+        QTextDocument* notes = form->Memo1->document();
+        QCOMPARE(notepad::notepadText(*notes), QString::fromLatin1(file).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        form->SelectAll1Click(form->SelectAll1);
+        form->Copy1Click(form->Copy1);
+        QCOMPARE(QGuiApplication::clipboard()->text(), notepad::notepadText(*notes));
+
+        const QTextBlock piece = notes->begin().next().next();
+        QVERIFY(notepad::continuesLine(piece));
+        const int pieceStart = piece.position() - notes->begin().next().position() - 1; // in the line
+        QTextCursor caret(notes);
+        caret.setPosition(piece.position() + caretInPiece);
+        form->Memo1->setTextCursor(caret);
+        QTest::keyClick(form->Memo1, Qt::Key(key));
+        QTest::keyClick(form->Memo1, Qt::Key_Return); // where the deleted character was
+        QVERIFY(form->isWindowModified());
+        form->Save1Click(form->Save1);
+        const int deleted = pieceStart + deletedFromPiece;
+        QCOMPARE(bytesOf(path("long.txt")),
+            "roll\r\n" + line.left(deleted) + "\r\n" + line.mid(deleted + 1) + "\r\nnotes");
+    }
+
+    // The capacity counts the lines of the text, not the pieces they are held in.
+    void joinsBetweenPiecesAreNoLines()
+    {
+        form->Memo1->setCapacity({ 10 * notepad::kLinePiece, 3, 10 * notepad::kLinePiece });
+        form->Memo1->clear();
+        QGuiApplication::clipboard()->setText(QString(3 * notepad::kLinePiece, u'x') + QStringLiteral("\nab"));
+        form->Paste1Click(form->Paste1);
+        QVERIFY(form->Memo1->blockCount() > 3);
+        form->Memo1->setFocus();
+        QTest::keyClick(form->Memo1, Qt::Key_Return); // the third line
+        QString message;
+        answerNextModal<QMessageBox>([&](QMessageBox* box) {
+            message = box->text();
+            box->accept();
+        });
+        QTest::keyClick(form->Memo1, Qt::Key_Return); // a fourth
+        QCOMPARE(message, QStringLiteral("Text exceeds memo capacity (at most 3 lines)."));
+        QCOMPARE(notepad::notepadText(*form->Memo1->document()),
+            QString(3 * notepad::kLinePiece, u'x') + QStringLiteral("\nab\n"));
     }
 
     void typingOverCapacityIsRefused()
