@@ -175,6 +175,19 @@ QString notepadText(const QTextCursor& selection)
     return joinPieces(selection.selectedText(), *selection.document(), selection.selectionStart());
 }
 
+qsizetype fillStepEnd(QStringView text, qsizetype from)
+{
+    constexpr qsizetype StepCharacters = 250'000;
+    constexpr qsizetype StepLines = 16'384;
+    const qsizetype most = std::min(text.size(), from + StepCharacters);
+    qsizetype lines = 0;
+    for (qsizetype at = from; at < most; ++at) {
+        if (text[at] == u'\n' && ++lines == StepLines)
+            return at + 1;
+    }
+    return most;
+}
+
 qsizetype pieceBreaks(const QTextDocument& document, int from, int to)
 {
     qsizetype count = 0;

@@ -36,6 +36,11 @@ void insertNotepadText(QTextCursor& cursor, QStringView text);
 QString notepadText(const QTextDocument& document);
 QString notepadText(const QTextCursor& selection);
 
+// A large text goes into the notepad in steps, so that the window can paint between them: the
+// step that starts at from ends after at most 250 000 characters and 16 384 lines, which
+// take Qt under a tenth of a second.
+qsizetype fillStepEnd(QStringView text, qsizetype from);
+
 // How many block breaks between from and to are only breaks between the pieces of a line.
 qsizetype pieceBreaks(const QTextDocument& document, int from, int to);
 

@@ -22,25 +22,10 @@
 namespace {
 
 const QString Title = QStringLiteral("Orm's Dice Roller");
-// Texts from this many characters on go into the notepad in steps of at most LoadStep
-// characters and LoadStepLines lines, under a busy cursor and, after half a second, a progress
-// box. A step takes under a tenth of a second, so the window keeps painting between steps.
+// Texts from this many characters on go into the notepad in steps (notepad::fillStepEnd),
+// under a busy cursor and, after half a second, a progress box.
 constexpr qsizetype LargeText = 5'000'000;
-constexpr qsizetype LoadStep = 250'000;
-constexpr qsizetype LoadStepLines = 16'384;
 const QStringList TextFileFilters { QStringLiteral("Text files (*.TXT)"), QStringLiteral("All files (*.*)") };
-
-// Where the step of text that starts at from ends.
-qsizetype loadStepEnd(QStringView text, qsizetype from)
-{
-    const qsizetype most = std::min(text.size(), from + LoadStep);
-    qsizetype lines = 0;
-    for (qsizetype at = from; at < most; ++at) {
-        if (text[at] == u'\n' && ++lines == LoadStepLines)
-            return at + 1;
-    }
-    return most;
-}
 
 std::string localPath(const QString& path)
 {
@@ -147,7 +132,7 @@ bool TForm1::fillInSteps(QTextCursor& end, const QString& text)
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
     for (qsizetype from = 0; from < text.size();) {
-        const qsizetype to = loadStepEnd(text, from);
+        const qsizetype to = notepad::fillStepEnd(text, from);
         notepad::insertNotepadText(end, QStringView(text).sliced(from, to - from));
         from = to;
         progress.setValue(int(from * Steps / text.size()));

@@ -16,6 +16,7 @@
 //   the notepad must wrap at its width.
 // BM_MillionDiceWidthChange: the notepad holding that roll, the window made 40 pixels wider or
 //   narrower in turn, until the notepad is wrapped again and drawn.
+#include "notepad/LinePieces.h"
 #include "ui/DiceApplication.h"
 #include "ui/Ormroll.h"
 
@@ -171,8 +172,9 @@ void BM_MillionDiceShown(benchmark::State& state)
         rollUntilShown(*form);
 
         state.PauseTiming();
-        for (QTextBlock block = form->Memo1->document()->begin(); block.isValid(); block = block.next())
-            longestLine = std::max<qsizetype>(longestLine, block.length());
+        // The line as the notepad's file holds it, whatever pieces it is shown in.
+        for (const QStringView line : QStringView(notepad::notepadText(*form->Memo1->document())).split(u'\n'))
+            longestLine = std::max(longestLine, line.size());
         state.ResumeTiming();
     }
     state.counters["longest_line"] = double(longestLine);
