@@ -177,8 +177,8 @@ QString notepadText(const QTextCursor& selection)
 
 qsizetype fillStepEnd(QStringView text, qsizetype from)
 {
-    constexpr qsizetype StepCharacters = 250'000;
-    constexpr qsizetype StepLines = 16'384;
+    constexpr qsizetype StepCharacters = 1'000'000;
+    constexpr qsizetype StepLines = 8'192;
     const qsizetype most = std::min(text.size(), from + StepCharacters);
     qsizetype lines = 0;
     for (qsizetype at = from; at < most; ++at) {

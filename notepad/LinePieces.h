@@ -37,7 +37,7 @@ QString notepadText(const QTextDocument& document);
 QString notepadText(const QTextCursor& selection);
 
 // A large text goes into the notepad in steps, so that the window can paint between them: the
-// step that starts at from ends after at most 250 000 characters and 16 384 lines, which
+// step that starts at from ends after at most 1 000 000 characters and 8 192 lines, which
 // take Qt under a tenth of a second.
 qsizetype fillStepEnd(QStringView text, qsizetype from);
 

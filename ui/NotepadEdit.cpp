@@ -136,11 +136,31 @@ void NotepadEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (deleteAcrossPieceJoin(event)) {
+    if (deleteAcrossPieceJoin(event) || stepOverPieceJoin(event)) {
         event->accept();
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+bool NotepadEdit::stepOverPieceJoin(QKeyEvent* event)
+{
+    const bool select = event->matches(QKeySequence::SelectNextChar) || event->matches(QKeySequence::SelectPreviousChar);
+    const bool forward = event->matches(QKeySequence::MoveToNextChar) || event->matches(QKeySequence::SelectNextChar);
+    const bool backward = event->matches(QKeySequence::MoveToPreviousChar) || event->matches(QKeySequence::SelectPreviousChar);
+    QTextCursor caret = textCursor();
+    const QTextCursor::MoveMode mode = select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    // The end of a piece and the start of the next are one place in the line: the caret
+    // passes over both and the character after them at once.
+    if (forward && caret.atBlockEnd() && notepad::continuesLine(caret.block().next()))
+        caret.movePosition(QTextCursor::NextCharacter, mode, 2);
+    else if (backward && caret.atBlockStart() && notepad::continuesLine(caret.block()))
+        caret.movePosition(QTextCursor::PreviousCharacter, mode, 2);
+    else
+        return false;
+    setTextCursor(caret);
+    ensureCursorVisible();
+    return true;
 }
 
 bool NotepadEdit::deleteAcrossPieceJoin(QKeyEvent* event)

@@ -28,7 +28,8 @@ protected:
     // Typing over the capacity is refused the same way. Shift+Enter breaks the line as Enter
     // does: the editor's own line separator would be saved as a character that other programs
     // do not take for a break. Backspace and Delete at the join of two pieces of a line delete
-    // the character beside it, as anywhere else in the line.
+    // the character beside it, and the arrow keys pass over the join, as anywhere else in the
+    // line.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -40,6 +41,9 @@ private:
     // Deletes the character beside the caret when only the join of two pieces of a line lies
     // between; false when there is no such join.
     bool deleteAcrossPieceJoin(QKeyEvent* event);
+    // Moves the caret over a join and the character beyond it for Left and Right (with Shift
+    // too) at a join; false when there is no join to pass.
+    bool stepOverPieceJoin(QKeyEvent* event);
 
     notepad::NotepadCapacity capacity = notepad::kNotepadCapacity;
 };

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,7 @@ std::vector<Case> cases(bool atCapacity)
         { "50 MB of 60-character lines", 50'000'000, 60 },
         { "50 MB in one line", 50'000'000, 50'000'000 },
         { "10 MB in one line", 10'000'000, 10'000'000 },
-        { "4 Mi lines of 8 characters", 4 * 1024 * 1024 * 9, 8 },
+        { "4 Mi lines of 8 characters", 4 * 1024 * 1024 * 9 - 1, 8 },
     };
     if (atCapacity) {
         const notepad::NotepadCapacity limit = notepad::kNotepadCapacity;
@@ -104,6 +105,9 @@ int measure(int argc, char* argv[], const Case& measured)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     NotepadEdit notes;
+    // A text at the capacity leaves no room for the character typed at its end.
+    constexpr std::int64_t Unlimited = std::numeric_limits<std::int64_t>::max();
+    notes.setCapacity({ Unlimited, Unlimited, Unlimited });
     notes.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // as the main window's notepad
     notes.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     notes.resize(600, 400);

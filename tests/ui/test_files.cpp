@@ -435,6 +435,9 @@ private slots:
         QTest::addColumn<int>("deletedFromPiece"); // the deleted character, from the piece's start
         QTest::newRow("Backspace at a piece's start") << int(Qt::Key_Backspace) << 0 << -1;
         QTest::newRow("Delete before a piece") << int(Qt::Key_Delete) << -1 << 0;
+        // The arrow passes one character, then Backspace deletes it.
+        QTest::newRow("Right over the join") << int(Qt::Key_Right) << -1 << 0;
+        QTest::newRow("Left over the join") << int(Qt::Key_Left) << 0 << -2;
     }
     void longLineComesBackWhole()
     {
@@ -458,6 +461,8 @@ private slots:
         caret.setPosition(piece.position() + caretInPiece);
         form->Memo1->setTextCursor(caret);
         QTest::keyClick(form->Memo1, Qt::Key(key));
+        if (key == Qt::Key_Left || key == Qt::Key_Right)
+            QTest::keyClick(form->Memo1, Qt::Key_Backspace);
         QTest::keyClick(form->Memo1, Qt::Key_Return); // where the deleted character was
         QVERIFY(form->isWindowModified());
         form->Save1Click(form->Save1);
