@@ -2,9 +2,11 @@
 
 #include "notepad/LinePieces.h"
 #include "ui/DiceApplication.h"
+#include "ui/NotepadLayout.h"
 
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QResizeEvent>
 #include <QTextBlock>
 
 #include <algorithm>
@@ -183,4 +185,20 @@ bool NotepadEdit::deleteAcrossPieceJoin(QKeyEvent* event)
     setTextCursor(caret);
     ensureCursorVisible();
     return true;
+}
+
+void NotepadEdit::resizeEvent(QResizeEvent* event)
+{
+    // For a new width Qt lays every line of the document out anew at once, and gives each
+    // line a layout object on the way: seconds and a gigabyte for millions of lines. The
+    // notepad's layout wraps a line for the new width when it is next needed instead, so the
+    // editor is told of the new height only.
+    const bool widthChanged = event->oldSize().width() != event->size().width();
+    if (widthChanged && qobject_cast<NotepadLayout*>(document()->documentLayout())) {
+        QResizeEvent heightOnly(event->size(), QSize(event->size().width(), event->oldSize().height()));
+        QPlainTextEdit::resizeEvent(&heightOnly);
+        viewport()->update();
+        return;
+    }
+    QPlainTextEdit::resizeEvent(event);
 }

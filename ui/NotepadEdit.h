@@ -31,6 +31,8 @@ protected:
     // the character beside it, and the arrow keys pass over the join, as anywhere else in the
     // line.
     void keyPressEvent(QKeyEvent* event) override;
+    // A new width leaves the lines out of view to be wrapped when they come into view.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // False, after the error box, when text at the caret would take the notepad over its

@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QtMath>
 #include <climits>
 
 namespace {
@@ -19,6 +20,22 @@ bool isLong(const QTextBlock& block)
     return block.length() > LongBlock;
 }
 
+// Qt's own way: each line as wide as the width allows, below the one before.
+void layOutLines(QTextLayout& layout, qreal lineWidth, qreal left)
+{
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLeadingIncluded(true);
+        line.setLineWidth(lineWidth);
+        line.setPosition(QPointF(left, height));
+        height += line.height();
+        if (line.leading() < 0)
+            height += qCeil(line.leading());
+    }
+    layout.endLayout();
+}
+
 } // namespace
 
 NotepadLayout::NotepadLayout(QTextDocument* document, const QWidget* view)
@@ -29,10 +46,26 @@ NotepadLayout::NotepadLayout(QTextDocument* document, const QWidget* view)
 
 QRectF NotepadLayout::blockBoundingRect(const QTextBlock& block) const
 {
-    // Qt lays a block out here when it has no lines yet; a long one gets its lines first.
-    if (block.isValid() && block.layout()->lineCount() == 0 && isLong(block))
+    // Qt lays a block out here when it has no lines yet; the notepad lays out its blocks
+    // itself, and again those whose lines were made for another width: a width change leaves
+    // the blocks out of view as they were (NotepadEdit::resizeEvent).
+    if (block.isValid() && needsLayout(*block.layout()))
         const_cast<NotepadLayout*>(this)->layOutBlock(block);
     return QPlainTextDocumentLayout::blockBoundingRect(block);
+}
+
+qreal NotepadLayout::lineWidth() const
+{
+    // No width: no wrap.
+    return (view->width() > 0 ? view->width() : qreal(INT_MAX)) - 2 * document()->documentMargin();
+}
+
+bool NotepadLayout::needsLayout(const QTextLayout& layout) const
+{
+    if (layout.lineCount() == 0)
+        return true;
+    // QTextLine keeps widths in 1/64 of a pixel, and an unlimited one clamped.
+    return view->width() > 0 && qAbs(layout.lineAt(0).width() - lineWidth()) >= 1.0 / 64;
 }
 
 void NotepadLayout::documentChanged(int from, int charsRemoved, int charsAdded)
@@ -52,13 +85,16 @@ void NotepadLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 void NotepadLayout::layOutBlock(const QTextBlock& block)
 {
     // As QPlainTextDocumentLayout lays out a block: the document's text option, the view's
-    // width less the margins on both sides (no width: no wrap), the lines from the margin.
+    // width less the margins on both sides, the lines from the margin. Long blocks are wrapped
+    // in linear time.
     QTextDocument* text = document();
     const qreal margin = text->documentMargin();
     QTextLayout* layout = block.layout();
     layout->setTextOption(text->defaultTextOption());
-    const qreal width = (view->width() > 0 ? view->width() : qreal(INT_MAX)) - 2 * margin;
-    notepad::wrapLines(*layout, block.text(), width, margin);
+    if (isLong(block))
+        notepad::wrapLines(*layout, block.text(), lineWidth(), margin);
+    else
+        layOutLines(*layout, lineWidth(), margin);
 
     const int linesBefore = text->lineCount();
     QTextBlock counted = block;

@@ -1,4 +1,5 @@
-// The notepad's layout: Qt's plain text layout, with long lines wrapped in linear time.
+// The notepad's layout: Qt's plain text layout, with long lines wrapped in linear time, and
+// lines wrapped anew for a new width only once they come into view.
 //
 // QPlainTextDocumentLayout wraps a paragraph with Qt's word wrap, which takes time in the
 // square of a paragraph's length when the paragraph has no break opportunities (a roll of
@@ -26,6 +27,10 @@ protected:
 
 private:
     void layOutBlock(const QTextBlock& block);
+    // The width the view gives its lines.
+    qreal lineWidth() const;
+    // Whether a block's layout has no lines yet, or lines made for another width.
+    bool needsLayout(const QTextLayout& layout) const;
 
     const QWidget* view;
     bool reportingSize = false;

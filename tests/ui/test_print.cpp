@@ -215,6 +215,8 @@ private slots:
     {
         form->NumDice->setText(QStringLiteral("3000"));
         form->DoRoll(form->RollButton);
+        const QString words = QStringLiteral("wrapped ").repeated(40).trimmed(); // a short paragraph
+        form->Memo1->appendPlainText(words);
         const auto rollBlock = [this] {
             QTextBlock block = form->Memo1->document()->begin();
             while (block.isValid() && block.length() < 5000)
@@ -224,7 +226,7 @@ private slots:
         QVERIFY2(rollBlock().isValid(), "the roll shows each of its dice on one line");
         const auto checkLines = [&](const QString& paragraph) {
             const QStringList expected = qtWordWrap(*form->Memo1, paragraph);
-            QVERIFY(expected.size() > 20);
+            QVERIFY(expected.size() > 3); // it wraps
             const QStringList printed = notepad::displayedLines(*form->Memo1->document());
             QVERIFY2(printed.join(u'\n').contains(expected.join(u'\n')),
                 "the roll is not printed in the lines Qt's word wrap gives it");
@@ -240,6 +242,7 @@ private slots:
         form->resize(form->width() - 77, form->height());
         QCoreApplication::processEvents();
         checkLines(rollBlock().text());
+        checkLines(words);
 
         // Broken in two and joined again.
         QTest::keyClick(form->Memo1, Qt::Key_Return);
