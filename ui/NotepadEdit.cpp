@@ -4,12 +4,22 @@
 #include "ui/DiceApplication.h"
 #include "ui/NotepadLayout.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QTextBlock>
 
 #include <algorithm>
+
+namespace {
+
+// Texts from this many characters on go in in steps (notepad::fillStepEnd).
+constexpr qsizetype LargeText = 5'000'000;
+
+} // namespace
 
 NotepadEdit::NotepadEdit(QWidget* parent)
     : QPlainTextEdit(parent)
@@ -105,9 +115,42 @@ QMimeData* NotepadEdit::createMimeDataFromSelection() const
 void NotepadEdit::insertAtCaret(QStringView text)
 {
     QTextCursor caret = textCursor();
-    notepad::insertNotepadText(caret, text);
+    insertInSteps(caret, text, QStringLiteral("Pasting ..."));
     setTextCursor(caret);
     ensureCursorVisible();
+}
+
+bool NotepadEdit::insertInSteps(QTextCursor& cursor, QStringView text, const QString& label)
+{
+    if (text.size() < LargeText) {
+        notepad::insertNotepadText(cursor, text);
+        return true;
+    }
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    constexpr int Steps = 1000;
+    QProgressDialog progress(label, QStringLiteral("Cancel"), 0, Steps, window());
+    progress.setWindowTitle(DiceApplication::title());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    // Each step is an edit of its own, so that the editor shows it, but the later ones join
+    // the first in the history: one undo takes the whole text out again.
+    for (qsizetype from = 0; from < text.size();) {
+        const qsizetype to = notepad::fillStepEnd(text, from);
+        if (from > 0)
+            cursor.joinPreviousEditBlock();
+        notepad::insertNotepadText(cursor, text.sliced(from, to - from));
+        if (from > 0)
+            cursor.endEditBlock();
+        from = to;
+        progress.setValue(int(from * Steps / text.size()));
+        if (progress.wasCanceled()) {
+            if (cursor.document()->isUndoRedoEnabled())
+                cursor.document()->undo(&cursor);
+            return false;
+        }
+    }
+    return true;
 }
 
 namespace {

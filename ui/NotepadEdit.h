@@ -17,6 +17,12 @@ public:
     // would take the notepad over its capacity; the notepad is not touched.
     void checkRoomFor(const QTextCursor& cursor, QStringView text) const;
 
+    // Puts text in place of cursor's selection, as one edit. A text of a few megabytes goes in
+    // in steps under a busy cursor and, after half a second, a progress box that says label,
+    // so that the window goes on painting. Cancel there undoes what went in (where the
+    // document keeps its history) and returns false.
+    bool insertInSteps(QTextCursor& cursor, QStringView text, const QString& label);
+
     // The notepad's own capacity unless told otherwise (tests try the limits on small ones).
     void setCapacity(notepad::NotepadCapacity limits) { capacity = limits; }
 
@@ -38,7 +44,8 @@ private:
     // False, after the error box, when text at the caret would take the notepad over its
     // capacity.
     bool takesIn(QStringView text);
-    // Puts text in place of the selection, as one edit, and shows where it ends.
+    // Puts text in place of the selection, as one edit, and shows where it ends; a large text
+    // goes in in steps (insertInSteps).
     void insertAtCaret(QStringView text);
     // Deletes the character beside the caret when only the join of two pieces of a line lies
     // between; false when there is no such join.

@@ -154,9 +154,6 @@ private:
     void markSaved();
     // Replaces the notepad's text with an opened file's; false when the user cancelled.
     bool fillNotepad(const QString& text);
-    // Inserts a large text at end in steps, under a busy cursor and a progress box; false when
-    // the user cancelled.
-    bool fillInSteps(QTextCursor& end, const QString& text);
     void createPrintDialog();
     void createFontDialog();
 

@@ -14,7 +14,6 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QProgressDialog>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSessionManager>
@@ -22,9 +21,6 @@
 namespace {
 
 const QString Title = QStringLiteral("Orm's Dice Roller");
-// Texts from this many characters on go into the notepad in steps (notepad::fillStepEnd),
-// under a busy cursor and, after half a second, a progress box.
-constexpr qsizetype LargeText = 5'000'000;
 const QStringList TextFileFilters { QStringLiteral("Text files (*.TXT)"), QStringLiteral("All files (*.*)") };
 
 std::string localPath(const QString& path)
@@ -109,9 +105,7 @@ bool TForm1::fillNotepad(const QString& text)
     notes->setUndoRedoEnabled(false);
     std::unique_ptr<QTextDocument> previous = showInNotepad(*Memo1, std::move(filled));
     QTextCursor end(notes);
-    if (text.size() < LargeText) {
-        notepad::insertNotepadText(end, text);
-    } else if (!fillInSteps(end, text) && previous) {
+    if (!Memo1->insertInSteps(end, text, QStringLiteral("Opening the file ...")) && previous) {
         QTextDocument* restored = previous.get();
         showInNotepad(*Memo1, std::move(previous));
         setWindowModified(restored->isModified());
@@ -119,26 +113,6 @@ bool TForm1::fillNotepad(const QString& text)
     }
     notes->setUndoRedoEnabled(true);
     notes->setModified(false);
-    return true;
-}
-
-bool TForm1::fillInSteps(QTextCursor& end, const QString& text)
-{
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-    constexpr int Steps = 1000;
-    QProgressDialog progress(QStringLiteral("Opening the file ..."), QStringLiteral("Cancel"), 0, Steps, this);
-    progress.setWindowTitle(DiceApplication::title());
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    for (qsizetype from = 0; from < text.size();) {
-        const qsizetype to = notepad::fillStepEnd(text, from);
-        notepad::insertNotepadText(end, QStringView(text).sliced(from, to - from));
-        from = to;
-        progress.setValue(int(from * Steps / text.size()));
-        if (progress.wasCanceled())
-            return false;
-    }
     return true;
 }
 

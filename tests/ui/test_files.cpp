@@ -533,6 +533,41 @@ private slots:
         QCOMPARE(notepad(), QStringLiteral("my notes\nmore"));
     }
 
+    void largePasteGoesInStepsAndIsUndoneAtOnce_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<int>("lineCount");
+        QTest::addColumn<int>("lineLength");
+        QTest::newRow("pasted") << false << 6'000 << 1'000;
+        QTest::newRow("cancelled") << true << 3'000'000 << 10;
+    }
+    void largePasteGoesInStepsAndIsUndoneAtOnce()
+    {
+        QFETCH(bool, cancel);
+        QFETCH(int, lineCount);
+        QFETCH(int, lineLength);
+        form->Memo1->setPlainText(QStringLiteral("my notes"));
+        form->Memo1->moveCursor(QTextCursor::End);
+        const QString pasted = (QString(lineLength, u'x') + u'\n').repeated(lineCount);
+        QGuiApplication::clipboard()->setText(pasted);
+        bool boxShown = false;
+        if (cancel) {
+            answerNextModal<QProgressDialog>([&](QProgressDialog* progress) {
+                boxShown = true;
+                progress->cancel();
+            });
+        }
+        form->Paste1Click(form->Paste1);
+        if (cancel) {
+            QVERIFY(boxShown);
+            QCOMPARE(notepad(), QStringLiteral("my notes"));
+            return;
+        }
+        QCOMPARE(notepad(), QStringLiteral("my notes") + pasted);
+        form->Memo1->undo();
+        QCOMPARE(notepad(), QStringLiteral("my notes"));
+    }
+
     void openingEqualTextKeepsScrollPosition()
     {
         QString text;
