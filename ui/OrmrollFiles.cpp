@@ -14,7 +14,6 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSessionManager>
 
@@ -105,15 +104,17 @@ bool TForm1::fillNotepad(const QString& text)
     notes->setUndoRedoEnabled(false);
     std::unique_ptr<QTextDocument> previous = showInNotepad(*Memo1, std::move(filled));
     QTextCursor end(notes);
-    if (!Memo1->insertInSteps(end, text, QStringLiteral("Opening the file ...")) && previous) {
+    if (Memo1->insertInSteps(end, text, QStringLiteral("Opening the file ..."))) {
+        notes->setUndoRedoEnabled(true);
+        notes->setModified(false);
+        return true;
+    }
+    if (previous) {
         QTextDocument* restored = previous.get();
         showInNotepad(*Memo1, std::move(previous));
         setWindowModified(restored->isModified());
-        return false;
     }
-    notes->setUndoRedoEnabled(true);
-    notes->setModified(false);
-    return true;
+    return false;
 }
 
 void TForm1::markSaved()
