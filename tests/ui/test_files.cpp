@@ -95,6 +95,15 @@ class TestFiles : public QObject {
         form->Memo1->insertPlainText(text);
     }
 
+    // Cancels the progress box that comes up next; shown tells that it came.
+    void cancelNextProgressBox(bool& shown)
+    {
+        answerNextModal<QProgressDialog>([&shown](QProgressDialog* progress) {
+            shown = true;
+            progress->cancel();
+        });
+    }
+
     // Runs a menu command as a click does, through the application's event dispatch, and
     // returns the error box's text, or nothing when no box came up.
     QString runFailing(QAction* item)
@@ -403,12 +412,8 @@ private slots:
         const QString before = notepad();
 
         bool boxShown = false;
-        if (cancel) {
-            answerNextModal<QProgressDialog>([&](QProgressDialog* progress) {
-                boxShown = true;
-                progress->cancel();
-            });
-        }
+        if (cancel)
+            cancelNextProgressBox(boxShown);
         answerFileDialog(path("large.txt"));
         form->Load1Click(form->Load1);
         if (cancel) {
@@ -533,14 +538,7 @@ private slots:
         QCOMPARE(notepad(), QStringLiteral("my notes\nmore"));
     }
 
-    void largePasteGoesInStepsAndIsUndoneAtOnce_data()
-    {
-        QTest::addColumn<bool>("cancel");
-        QTest::addColumn<int>("lineCount");
-        QTest::addColumn<int>("lineLength");
-        QTest::newRow("pasted") << false << 6'000 << 1'000;
-        QTest::newRow("cancelled") << true << 3'000'000 << 10;
-    }
+    void largePasteGoesInStepsAndIsUndoneAtOnce_data() { largeFileLoadsInStepsAndCancelKeepsTheNotes_data(); }
     void largePasteGoesInStepsAndIsUndoneAtOnce()
     {
         QFETCH(bool, cancel);
@@ -551,12 +549,8 @@ private slots:
         const QString pasted = (QString(lineLength, u'x') + u'\n').repeated(lineCount);
         QGuiApplication::clipboard()->setText(pasted);
         bool boxShown = false;
-        if (cancel) {
-            answerNextModal<QProgressDialog>([&](QProgressDialog* progress) {
-                boxShown = true;
-                progress->cancel();
-            });
-        }
+        if (cancel)
+            cancelNextProgressBox(boxShown);
         form->Paste1Click(form->Paste1);
         if (cancel) {
             QVERIFY(boxShown);
