@@ -95,6 +95,19 @@ class TestFiles : public QObject {
         form->Memo1->insertPlainText(text);
     }
 
+    // Runs action, which brings up a message box, and returns the box's text once it is
+    // answered.
+    QString messageAfter(const std::function<void()>& action)
+    {
+        QString message;
+        answerNextModal<QMessageBox>([&](QMessageBox* box) {
+            message = box->text();
+            box->accept();
+        });
+        action();
+        return message;
+    }
+
     // Cancels the progress box that comes up next; shown tells that it came.
     void cancelNextProgressBox(bool& shown)
     {
@@ -486,13 +499,8 @@ private slots:
         QVERIFY(form->Memo1->blockCount() > 3);
         form->Memo1->setFocus();
         QTest::keyClick(form->Memo1, Qt::Key_Return); // the third line
-        QString message;
-        answerNextModal<QMessageBox>([&](QMessageBox* box) {
-            message = box->text();
-            box->accept();
-        });
-        QTest::keyClick(form->Memo1, Qt::Key_Return); // a fourth
-        QCOMPARE(message, QStringLiteral("Text exceeds memo capacity (at most 3 lines)."));
+        QCOMPARE(messageAfter([&] { QTest::keyClick(form->Memo1, Qt::Key_Return); }), // a fourth
+            QStringLiteral("Text exceeds memo capacity (at most 3 lines)."));
         QCOMPARE(notepad::notepadText(*form->Memo1->document()),
             QString(3 * notepad::kLinePiece, u'x') + QStringLiteral("\nab\n"));
     }
@@ -504,21 +512,11 @@ private slots:
         form->Memo1->moveCursor(QTextCursor::End);
         form->Memo1->setFocus();
         QTest::keyClick(form->Memo1, Qt::Key_Return); // the third line
-        QString message;
-        answerNextModal<QMessageBox>([&](QMessageBox* box) {
-            message = box->text();
-            box->accept();
-        });
-        QTest::keyClick(form->Memo1, Qt::Key_Return); // a fourth
-        QCOMPARE(message, QStringLiteral("Text exceeds memo capacity (at most 3 lines)."));
+        QCOMPARE(messageAfter([&] { QTest::keyClick(form->Memo1, Qt::Key_Return); }), // a fourth
+            QStringLiteral("Text exceeds memo capacity (at most 3 lines)."));
         form->Memo1->moveCursor(QTextCursor::Start);
-        message.clear();
-        answerNextModal<QMessageBox>([&](QMessageBox* box) {
-            message = box->text();
-            box->accept();
-        });
-        QTest::keyClick(form->Memo1, Qt::Key_Z);
-        QCOMPARE(message, QStringLiteral("Text exceeds memo capacity (at most 10 characters in a line)."));
+        QCOMPARE(messageAfter([&] { QTest::keyClick(form->Memo1, Qt::Key_Z); }),
+            QStringLiteral("Text exceeds memo capacity (at most 10 characters in a line)."));
         QCOMPARE(notepad(), QStringLiteral("0123456789\nab\n"));
         QTest::keyClick(form->Memo1, Qt::Key_Delete); // commands still work at the limit
         QTest::keyClick(form->Memo1, Qt::Key_Z);
