@@ -56,6 +56,50 @@ std::int64_t maxFileBytes(NotepadCapacity capacity)
     return capacity.characters > (kMost - 3) / 3 ? kMost : 3 * capacity.characters + 3;
 }
 
+FileCapacityCheck::FileCapacityCheck(NotepadCapacity capacity)
+    : m_capacity(capacity)
+    , m_maxBytes(maxFileBytes(capacity))
+{
+}
+
+void FileCapacityCheck::add(const char* data, std::size_t size)
+{
+    if (m_bytes == 0)
+        m_utf16 = size >= 2
+            && ((data[0] == '\xff' && data[1] == '\xfe') || (data[0] == '\xfe' && data[1] == '\xff'));
+    m_bytes += static_cast<std::int64_t>(size);
+    if (m_bytes > m_maxBytes)
+        throw TextExceedsCapacity(std::to_string(m_maxBytes) + " bytes");
+    if (m_utf16)
+        return;
+    for (std::size_t i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(data[i]);
+        if (byte == '\n' && m_afterCr) {
+            m_afterCr = false; // the LF of a CR LF
+        } else if (byte == '\n' || byte == '\r') {
+            endLine();
+            m_afterCr = byte == '\r';
+        } else {
+            m_afterCr = false;
+            m_lineLength += (byte & 0xC0) != 0x80;
+        }
+    }
+    if (m_characters + m_lineLength > m_capacity.characters)
+        throw TextExceedsCapacity(std::to_string(m_capacity.characters) + " characters");
+    if (m_lineLength > m_capacity.lineLength)
+        throw TextExceedsCapacity(std::to_string(m_capacity.lineLength) + " characters in a line");
+}
+
+void FileCapacityCheck::endLine()
+{
+    if (m_lineLength > m_capacity.lineLength)
+        throw TextExceedsCapacity(std::to_string(m_capacity.lineLength) + " characters in a line");
+    m_characters += m_lineLength + 1;
+    m_lineLength = 0;
+    if (++m_lines > m_capacity.lines)
+        throw TextExceedsCapacity(std::to_string(m_capacity.lines) + " lines");
+}
+
 void checkCapacity(QStringView text, const NotepadInsertion& where, NotepadCapacity capacity)
 {
     const TextLines lines = measureLines(text);

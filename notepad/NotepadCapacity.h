@@ -11,6 +11,7 @@
 
 #include <QStringView>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace notepad {
@@ -25,6 +26,31 @@ inline constexpr NotepadCapacity kNotepadCapacity { 256 * 1024 * 1024, 4 * 1024 
 // The largest file that a text within capacity can be saved as: in UTF-8 a character takes at
 // most three bytes, and a break (one character) two; a byte-order mark may come first.
 std::int64_t maxFileBytes(NotepadCapacity capacity);
+
+// Checks a file's bytes against a capacity as they are read, before they are decoded, so that
+// a file that holds too much is refused without being kept in memory. Each count is the least
+// that the bytes can decode to: every byte that does not continue a UTF-8 sequence is at least
+// one character, whichever encoding the file turns out to have, and CR LF, a lone CR and a lone
+// LF are one break each. A refusal here is therefore one that checkCapacity would give after
+// decoding too. A UTF-16 file is checked by its size only.
+class FileCapacityCheck {
+public:
+    explicit FileCapacityCheck(NotepadCapacity capacity);
+    // The next bytes of the file; throws TextExceedsCapacity at the first limit crossed.
+    void add(const char* data, std::size_t size);
+
+private:
+    void endLine();
+
+    NotepadCapacity m_capacity;
+    std::int64_t m_maxBytes;
+    std::int64_t m_bytes = 0;
+    std::int64_t m_characters = 0; // in the lines before the current one, breaks included
+    std::int64_t m_lines = 1;
+    std::int64_t m_lineLength = 0;
+    bool m_afterCr = false;
+    bool m_utf16 = false;
+};
 
 // Where an insertion goes in the notepad and what it replaces; the text itself is measured.
 struct NotepadInsertion {

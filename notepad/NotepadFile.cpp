@@ -1,5 +1,7 @@
 #include "notepad/NotepadFile.h"
 #include "common/HugePages.h"
+#include "notepad/DiskFile.h"
+#include "notepad/RecoveryCopy.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -31,40 +33,22 @@ StreamWriteError::StreamWriteError()
 {
 }
 
+FileBusy::FileBusy(const std::string& path)
+    : NotepadError("The file " + path + " is being saved by another copy of the program; try again in a moment")
+{
+}
+
+FileChangedOnDisk::FileChangedOnDisk(const std::string& path)
+    : NotepadError("The file " + path + " was changed by another program")
+{
+}
+
 TextExceedsCapacity::TextExceedsCapacity(const std::string& limit)
     : NotepadError("Text exceeds memo capacity (at most " + limit + ")")
 {
 }
 
 namespace {
-
-// Owns a file descriptor so that it is closed on every way out, failures included.
-class Descriptor {
-public:
-    explicit Descriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    // Closes now and says whether the close succeeded: a late write error shows up here.
-    bool close()
-    {
-        const int fd = std::exchange(m_fd, -1);
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
 
 const char* find(const char* from, const char* end, char wanted)
 {
@@ -143,18 +127,22 @@ template <typename Take> bool readInChunks(int fd, Take take)
     }
 }
 
-bool readNormalised(int fd, std::int64_t maxBytes, std::string& text)
+// Above this size a file is counted before it is kept, so that one holding more than the
+// notepad takes is refused without ever being held in memory. Below it, counting while keeping
+// costs at most this much memory before a refusal, and saves reading the file twice.
+constexpr std::int64_t kCountBeforeKeeping = 32 * 1024 * 1024;
+
+bool readNormalised(int fd, NotepadCapacity capacity, std::string& text)
 {
     BreakNormaliser normaliser(text);
-    std::int64_t bytes = 0;
+    FileCapacityCheck check(capacity);
     bool utf16 = false;
+    bool first = true;
     return readInChunks(fd, [&](const char* chunk, std::size_t size) {
-        if (bytes == 0)
+        if (std::exchange(first, false))
             utf16 = startsWithUtf16Mark(chunk, size);
-        bytes += static_cast<std::int64_t>(size);
         // A file that grew since its size was checked counts too.
-        if (bytes > maxBytes)
-            throw TextExceedsCapacity(std::to_string(maxBytes) + " bytes");
+        check.add(chunk, size);
         if (utf16)
             text.append(chunk, size);
         else
@@ -162,38 +150,11 @@ bool readNormalised(int fd, std::int64_t maxBytes, std::string& text)
     });
 }
 
-bool readAll(int fd, std::string& bytes)
+bool fitsCapacity(int fd, NotepadCapacity capacity)
 {
-    return readInChunks(fd, [&bytes](const char* chunk, std::size_t size) { bytes.append(chunk, size); });
-}
-
-// Writes every byte at offset, or says it could not.
-bool writeAllAt(int fd, const std::string& bytes, off_t offset)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool writeAll(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    FileCapacityCheck check(capacity);
+    return readInChunks(fd, [&check](const char* chunk, std::size_t size) { check.add(chunk, size); })
+        && ::lseek(fd, 0, SEEK_SET) == 0;
 }
 
 bool isExistingNonRegular(const std::string& path)
@@ -213,37 +174,53 @@ void writeDirectly(const std::string& path, const std::string& text)
     const int flags = ::fcntl(file.get(), F_GETFL);
     if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         throw CannotCreateFile(path);
-    const bool written = writeAll(file.get(), text);
+    const bool written = writeAll(file.get(), text.data(), text.size());
     const bool closed = file.close();
     if (!written || !closed)
         throw StreamWriteError();
 }
 
-// The file keeps its inode, so every name, the owner, the group and the mode stay. The new
-// bytes go over the old ones from the start and the length is cut only once all are on disk;
-// if that fails, the old bytes go back where they were, which needs no new room on the disk.
+// Puts bytes at the start of the open file, cuts it to their length and flushes it.
+bool overwrite(int fd, const char* data, std::size_t size)
+{
+    return writeAllAt(fd, data, size, 0) && ::ftruncate(fd, static_cast<off_t>(size)) == 0 && ::fsync(fd) == 0;
+}
+
+// Puts the copy's bytes back over the file; true when the file holds them again.
+bool restoreFromCopy(int fd, const std::string& copy)
+{
+    Descriptor saved(::open(copy.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (!saved.valid())
+        return false;
+    const std::optional<std::int64_t> size = copyFileBytes(saved.get(), fd);
+    return size && ::ftruncate(fd, static_cast<off_t>(*size)) == 0 && ::fsync(fd) == 0;
+}
+
+// The file keeps its inode, so every name, the owner, the group and the mode stay. Its old
+// bytes go into a recovery copy on disk first; only then do the new bytes go over them, and the
+// copy goes once they are flushed. If writing fails (a full disk), the old bytes come back from
+// the copy, which needs no new room on the disk; if even that fails, the copy stays for the
+// user.
 void writeInPlace(const std::string& path, const std::string& text)
 {
     Descriptor file(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
-    std::string old;
-    if (!file.valid() || !readAll(file.get(), old))
+    if (!file.valid())
         throw CannotCreateFile(path);
-    const auto written = [&file](const std::string& bytes) {
-        return writeAllAt(file.get(), bytes, 0) && ::ftruncate(file.get(), static_cast<off_t>(bytes.size())) == 0
-            && ::fsync(file.get()) == 0;
-    };
-    if (!written(text)) {
-        written(old);
+    const std::string copy = makeRecoveryCopy(file.get(), path);
+    if (!overwrite(file.get(), text.data(), text.size())) {
+        if (restoreFromCopy(file.get(), copy))
+            removeRecoveryCopy(copy);
         throw StreamWriteError();
     }
     if (!file.close())
         throw StreamWriteError();
+    removeRecoveryCopy(copy);
 }
 
 // The old file stays untouched until every byte of the new one is on disk, then the complete
-// copy is renamed over it. The copy gets the old file's owner, group and mode first; false
-// when it cannot have them, or cannot be made at all (a folder that takes no new files),
-// before anything was written.
+// copy is renamed over it and the folder flushed, so that the rename survives a power cut too.
+// The copy gets the old file's owner, group and mode first; false when it cannot have them, or
+// cannot be made at all (a folder that takes no new files), before anything was written.
 bool writeCopy(const std::string& path, const std::string& text, const struct stat* old)
 {
     QSaveFile file(QFile::decodeName(path.c_str()));
@@ -266,7 +243,7 @@ bool writeCopy(const std::string& path, const std::string& text, const struct st
     }
     // QSaveFile reports neither a short write nor a failed flush by itself at commit().
     const auto size = static_cast<qint64>(text.size());
-    if (file.write(text.data(), size) != size || !file.flush()) {
+    if (file.write(text.data(), size) != size || !file.flush() || ::fsync(file.handle()) != 0) {
         file.cancelWriting();
         throw StreamWriteError();
     }
@@ -275,7 +252,44 @@ bool writeCopy(const std::string& path, const std::string& text, const struct st
             throw CannotCreateFile(path);
         throw StreamWriteError();
     }
+    syncFolderOf(path);
     return true;
+}
+
+// Opens the regular file at path and takes the save lock on it. A save that renamed a new file
+// over it meanwhile leaves the lock on a file that no longer has the name: then the file that
+// has it now is opened and locked instead.
+Descriptor lockForSaving(const std::string& path)
+{
+    // Each try follows one finished save of another copy of the program: a handful is plenty.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+        if (!file.valid())
+            return file; // unreadable, or gone: nothing to lock, nothing to keep apart
+        if (!waitForLock(file.get(), LockKind::Exclusive))
+            throw FileBusy(path);
+        const std::optional<FileIdentity> locked = fileIdentity(file.get());
+        const std::optional<FileIdentity> named = fileIdentity(path);
+        if (!locked || !named || (locked->device == named->device && locked->inode == named->inode))
+            return file;
+    }
+    throw FileBusy(path);
+}
+
+void writeRegularFile(const std::string& path, const std::string& text, const std::optional<FileIdentity>& expected)
+{
+    const Descriptor lock = lockForSaving(path);
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) {
+        writeCopy(path, text, nullptr); // removed while the lock was awaited
+    } else {
+        if (expected && fileIdentity(path) != expected)
+            throw FileChangedOnDisk(path);
+        if (info.st_nlink > 1 || !writeCopy(path, text, &info))
+            writeInPlace(path, text);
+    }
+    // What an earlier, interrupted save kept aside is superseded now.
+    removeRecoveryCopies(path);
 }
 
 } // namespace
@@ -285,7 +299,12 @@ std::string ReadNotepadFile(const std::string& path)
     return ReadNotepadFile(path, kNotepadCapacity);
 }
 
-std::string ReadNotepadFile(const std::string& path, NotepadCapacity capacity)
+std::string ReadNotepadFile(const std::string& path, FileIdentity& identity)
+{
+    return ReadNotepadFile(path, kNotepadCapacity, &identity);
+}
+
+std::string ReadNotepadFile(const std::string& path, NotepadCapacity capacity, FileIdentity* identity)
 {
     // Only regular files: a folder cannot be read, and a device such as /dev/zero never ends.
     // Checked before opening too, since opening some devices already does something.
@@ -299,28 +318,34 @@ std::string ReadNotepadFile(const std::string& path, NotepadCapacity capacity)
     const std::int64_t maxBytes = maxFileBytes(capacity);
     if (info.st_size > maxBytes)
         throw TextExceedsCapacity(std::to_string(maxBytes) + " bytes");
+    // A save of the program's own in progress finishes first.
+    if (!waitForLock(file.get(), LockKind::Shared))
+        throw FileBusy(path);
+    if (identity)
+        *identity = fileIdentity(file.get()).value_or(FileIdentity {});
+    if (info.st_size > kCountBeforeKeeping && !fitsCapacity(file.get(), capacity))
+        throw CannotOpenFile(path);
 
     std::string text;
     // Room for the common cases; a file of many LF-only short lines grows the text as it goes.
     const auto size = static_cast<std::size_t>(info.st_size);
     text.reserve(size + size / 8);
     common::adviseHugePages(text.data(), text.capacity());
-    if (!readNormalised(file.get(), maxBytes, text))
+    if (!readNormalised(file.get(), capacity, text))
         throw CannotOpenFile(path);
     return text;
 }
 
-void WriteNotepadFile(const std::string& path, const std::string& text)
+std::optional<FileIdentity> WriteNotepadFile(
+    const std::string& path, const std::string& text, const std::optional<FileIdentity>& expected)
 {
     struct stat info;
-    if (::stat(path.c_str(), &info) != 0)
-        writeCopy(path, text, nullptr);
-    else if (!S_ISREG(info.st_mode))
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
         writeDirectly(path, text);
-    else if (info.st_nlink > 1 || !writeCopy(path, text, &info))
-        writeInPlace(path, text);
+    else
+        writeRegularFile(path, text, expected);
+    return fileIdentity(path);
 }
-
 std::string BareFileName(const std::string& path)
 {
     const std::size_t separator = path.find_last_of("\\:/");

@@ -10,25 +10,38 @@
 // Every failure is one of the exceptions of NotepadError.h.
 #pragma once
 
+#include "notepad/DiskFile.h"
 #include "notepad/NotepadCapacity.h"
 
+#include <optional>
 #include <string>
 
 namespace notepad {
 
 // The file's text with every line break as CR LF. A file larger than a text within capacity
-// can be saved as (maxFileBytes) is refused before it is read.
+// can be saved as (maxFileBytes) is refused before it is read, and one that holds more than the
+// notepad takes as soon as the reading crosses a limit (FileCapacityCheck). A save of the
+// program's own that is writing the file finishes first.
 std::string ReadNotepadFile(const std::string& path);
+// The same, and what the file was like as it was read, for a later save to compare.
+std::string ReadNotepadFile(const std::string& path, FileIdentity& identity);
 // The same with other limits; the notepad itself always uses kNotepadCapacity.
-std::string ReadNotepadFile(const std::string& path, NotepadCapacity capacity);
+std::string ReadNotepadFile(const std::string& path, NotepadCapacity capacity, FileIdentity* identity = nullptr);
 
-// Replaces the file's contents with text, so that a failed save leaves the old contents as
-// they were. A new file, or one with a single name that the saver can give its owner and
-// group, is replaced by a complete copy renamed over it. A file with more names (hard links),
-// or whose owner or group a copy could not get, or in a folder that takes no new files, is
-// rewritten in place, its old bytes kept aside until the new ones are on disk and put back if
-// writing fails. Anything else that exists (a device, a pipe) is written directly.
-void WriteNotepadFile(const std::string& path, const std::string& text);
+// Replaces the file's contents with text, so that a failed or interrupted save leaves one
+// complete version on disk, and a finished one stays there through a power cut. A new file,
+// or one with a single name that the saver can give its owner and group, is replaced by a
+// complete copy renamed over it. A file with more names (hard links), or whose owner or group
+// a copy could not get, or in a folder that takes no new files, is rewritten in place, its old
+// bytes kept in a recovery copy (RecoveryCopy.h) until the new ones are on disk, and put back
+// if writing fails. Anything else that exists (a device, a pipe) is written directly.
+//
+// A regular file is written under the program's save lock, and when expected is given and the
+// file is no longer what it describes, nothing is written: FileChangedOnDisk. A file that is
+// gone is written anew. A finished save removes any recovery copy an earlier one left.
+// Gives the saved file's identity.
+std::optional<FileIdentity> WriteNotepadFile(
+    const std::string& path, const std::string& text, const std::optional<FileIdentity>& expected = std::nullopt);
 
 // The part of path after its last "\", ":" or "/", at most 255 characters of it.
 std::string BareFileName(const std::string& path);

@@ -5,6 +5,7 @@
 // forked child so that neither touches the test itself. Running as root, the child gives up
 // root first, since root passes every permission check.
 #include "notepad/NotepadFile.h"
+#include "notepad/RecoveryCopy.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,7 +28,7 @@ namespace {
 const QString kCannotOpen = QStringLiteral("Cannot open file %1");
 const QString kCannotCreate = QStringLiteral("Cannot create file %1");
 const QString kStreamWriteError = QStringLiteral("Stream write error");
-const QString kExceedsCapacity = QStringLiteral("Text exceeds memo capacity (at most %1 bytes)");
+const QString kExceedsCapacity = QStringLiteral("Text exceeds memo capacity (at most %1)");
 const QString kNoOtherUser = QStringLiteral("cannot give up root");
 
 std::string toStd(const QString& path)
@@ -132,6 +133,8 @@ private slots:
     void readFailures();
     void refusesTextOverCapacity_data();
     void refusesTextOverCapacity();
+    void countsWhileReading_data();
+    void countsWhileReading();
     void writeFailuresKeepWhatWasThere_data();
     void writeFailuresKeepWhatWasThere();
     void permissionFailures_data();
@@ -147,6 +150,11 @@ private slots:
     void pipeIsWrittenNotReplaced();
     void symbolicLinkStaysALink();
 
+    void changedFileIsNotOverwritten_data();
+    void changedFileIsNotOverwritten();
+    void interruptedSaveLeavesACopyToFind_data();
+    void interruptedSaveLeavesACopyToFind();
+
     void bareFileName_data();
     void bareFileName();
 
@@ -160,6 +168,11 @@ TestNotepadFile::TestNotepadFile()
 {
     // The unprivileged child must be able to reach the folders inside.
     ::chmod(QFile::encodeName(m_root.path()).constData(), 0755);
+    // Recovery copies that cannot lie beside their file go here rather than into the user's.
+    const QString state = m_root.filePath("state");
+    QDir().mkpath(state);
+    ::chmod(QFile::encodeName(state).constData(), 0777);
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state));
 }
 
 void TestNotepadFile::init()
@@ -276,9 +289,13 @@ void TestNotepadFile::refusesTextOverCapacity_data()
     // A text of 1000 characters saves as at most 3003 bytes: three a character, and a mark.
     const qint64 notepad = notepad::kNotepadCapacity.characters;
     const qint64 notepadBytes = notepad::maxFileBytes(notepad::kNotepadCapacity);
-    QTest::newRow("file at the size limit") << qint64(1000) << qint64(3003) << QString();
-    QTest::newRow("one byte over the size limit") << qint64(1000) << qint64(3004) << kExceedsCapacity.arg(3003);
-    QTest::newRow("the notepad's own, far over") << notepad << (notepadBytes << 4) << kExceedsCapacity.arg(notepadBytes);
+    // Within the size limit, zero bytes are still one character each: refused while read.
+    QTest::newRow("file at the size limit")
+        << qint64(1000) << qint64(3003) << kExceedsCapacity.arg("1000 characters");
+    QTest::newRow("one byte over the size limit")
+        << qint64(1000) << qint64(3004) << kExceedsCapacity.arg("3003 bytes");
+    QTest::newRow("the notepad's own, far over")
+        << notepad << (notepadBytes << 4) << kExceedsCapacity.arg(QString::number(notepadBytes) + " bytes");
 }
 
 void TestNotepadFile::refusesTextOverCapacity()
@@ -287,12 +304,37 @@ void TestNotepadFile::refusesTextOverCapacity()
     QFETCH(qint64, size);
     QFETCH(QString, message);
 
-    // Sparse files: they cost no disk, and are refused before a byte is read.
+    // Sparse files: they cost no disk; over the size limit they are refused before a byte is read.
     const QString path = m_folder + "/large.txt";
     createFile(path, {});
     QVERIFY(::truncate(QFile::encodeName(path).constData(), size) == 0);
     const notepad::NotepadCapacity capacity { characters, characters, characters };
     QCOMPARE(messageOf([&] { notepad::ReadNotepadFile(toStd(path), capacity); }), message);
+}
+
+void TestNotepadFile::countsWhileReading_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("message");
+
+    // Counted against at most 10 characters, 3 lines and 5 characters in a line.
+    QTest::newRow("within every limit") << QByteArray("ab\r\ncd\nef") << QString();
+    QTest::newRow("a break is one character, CR LF too") << QByteArray("abcd\r\nabcd") << QString();
+    QTest::newRow("a UTF-8 character counts once") << QByteArray("\xc3\xa9\xc3\xa9\xe2\x82\xac\xc3\xa9\xc3\xa9") << QString();
+    QTest::newRow("too many characters") << QByteArray("abcd\nabcd\nabc") << kExceedsCapacity.arg("10 characters");
+    QTest::newRow("too many lines") << QByteArray("a\nb\rc\r\nd") << kExceedsCapacity.arg("3 lines");
+    QTest::newRow("too long a line") << QByteArray("ab\nabcdef") << kExceedsCapacity.arg("5 characters in a line");
+    QTest::newRow("too long a first line") << QByteArray("abcdef\nab") << kExceedsCapacity.arg("5 characters in a line");
+}
+
+void TestNotepadFile::countsWhileReading()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, message);
+
+    const QString path = m_folder + "/notes.txt";
+    createFile(path, file);
+    QCOMPARE(messageOf([&] { notepad::ReadNotepadFile(toStd(path), { 10, 3, 5 }); }), message);
 }
 
 void TestNotepadFile::writeFailuresKeepWhatWasThere_data()
@@ -421,17 +463,23 @@ void TestNotepadFile::savedFileStaysTheSameFile()
 void TestNotepadFile::fullDiskKeepsPreviousFile_data()
 {
     QTest::addColumn<bool>("hardLink");
-    QTest::newRow("complete copy renamed over the file") << false;
-    QTest::newRow("hard link rewritten in place") << true;
+    QTest::addColumn<QByteArray>("previous");
+    const QByteArray small("previous notes\r\n");
+    // More than the disk takes: the recovery copy cannot be written, so the file is not touched.
+    const QByteArray large = QByteArray(6000, 'o') + "\r\n";
+    QTest::newRow("complete copy renamed over the file") << false << small;
+    QTest::newRow("hard link rewritten in place") << true << small;
+    QTest::newRow("hard link whose recovery copy does not fit") << true << large;
 }
 
 void TestNotepadFile::fullDiskKeepsPreviousFile()
 {
     QFETCH(bool, hardLink);
+    QFETCH(QByteArray, previous);
 
     const QString path = m_folder + "/notes.txt";
     const QString otherName = m_folder + "/other-name.txt";
-    createFile(path, "previous notes\r\n");
+    createFile(path, previous);
     QStringList names { "notes.txt" };
     if (hardLink) {
         QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(otherName).constData()) == 0);
@@ -441,9 +489,9 @@ void TestNotepadFile::fullDiskKeepsPreviousFile()
     const QString got = messageFromChild(
         limitFileSize, [&] { notepad::WriteNotepadFile(toStd(path), std::string(64 * 1024, 'x')); });
     QCOMPARE(got, kStreamWriteError);
-    QCOMPARE(contents(path), QByteArray("previous notes\r\n"));
+    QCOMPARE(contents(path), previous);
     if (hardLink)
-        QCOMPARE(contents(otherName), QByteArray("previous notes\r\n"));
+        QCOMPARE(contents(otherName), previous);
     QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), names);
 }
 
@@ -475,6 +523,9 @@ void TestNotepadFile::readOnlyFolderWritesFileInPlace()
         QSKIP("running as root without the right to change user, so permissions cannot be tried");
     QCOMPARE(got, QString());
     QCOMPARE(contents(path), QByteArray("new"));
+    // Its recovery copy went to the state folder, and is gone again.
+    QCOMPARE(notepad::findRecoveryCopy(toStd(path)), std::nullopt);
+    QCOMPARE(QDir(m_root.filePath("state/dice-roller/recovery")).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 void TestNotepadFile::replacedFileKeepsItsPermissions()
@@ -517,6 +568,87 @@ void TestNotepadFile::symbolicLinkStaysALink()
     notepad::WriteNotepadFile(toStd(link), "new");
     QVERIFY(S_ISLNK(fileMode(link)));
     QCOMPARE(contents(target), QByteArray("new"));
+}
+
+void TestNotepadFile::changedFileIsNotOverwritten_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("unchanged") << "" << true;
+    QTest::newRow("a line appended") << "append" << false;
+    QTest::newRow("another file renamed over it") << "replace" << false;
+    QTest::newRow("removed: written anew") << "remove" << true;
+}
+
+void TestNotepadFile::changedFileIsNotOverwritten()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, written);
+
+    const QString path = m_folder + "/notes.txt";
+    createFile(path, "opened notes\r\n");
+    notepad::FileIdentity opened;
+    notepad::ReadNotepadFile(toStd(path), opened);
+    QByteArray onDisk = contents(path);
+    if (change == "append") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("line\n");
+        onDisk += "line\n";
+    } else if (change == "replace") {
+        createFile(m_folder + "/other.txt", "opened notes\r\n");
+        QVERIFY(::rename(QFile::encodeName(m_folder + "/other.txt").constData(), QFile::encodeName(path).constData()) == 0);
+    } else if (change == "remove") {
+        QVERIFY(QFile::remove(path));
+    }
+
+    std::optional<notepad::FileIdentity> saved;
+    const QString got = messageOf([&] { saved = notepad::WriteNotepadFile(toStd(path), "saved notes", opened); });
+    if (!written) {
+        QCOMPARE(got, QStringLiteral("The file %1 was changed by another program").arg(path));
+        QCOMPARE(contents(path), onDisk);
+        return;
+    }
+    QCOMPARE(got, QString());
+    QCOMPARE(contents(path), QByteArray("saved notes"));
+    // The identity a save gives back is what the next save compares with.
+    QVERIFY(saved.has_value());
+    QCOMPARE(messageOf([&] { notepad::WriteNotepadFile(toStd(path), "again", *saved); }), QString());
+    QCOMPARE(contents(path), QByteArray("again"));
+}
+
+void TestNotepadFile::interruptedSaveLeavesACopyToFind_data()
+{
+    QTest::addColumn<bool>("inStateFolder");
+    QTest::newRow("beside the file") << false;
+    QTest::newRow("in the state folder") << true;
+}
+
+void TestNotepadFile::interruptedSaveLeavesACopyToFind()
+{
+    QFETCH(bool, inStateFolder);
+
+    // What a save killed after writing its copy leaves: the copy, and a file half written.
+    const QString path = m_folder + "/notes.txt";
+    createFile(path, "new text, then old");
+    const std::string copy
+        = inStateFolder ? notepad::recoveryCopyInStateFolder(toStd(path)) : notepad::recoveryCopyBeside(toStd(path));
+    QVERIFY(QDir().mkpath(QFileInfo(QFile::decodeName(copy.c_str())).absolutePath()));
+    createFile(QFile::decodeName(copy.c_str()), "old notes");
+    if (!inStateFolder)
+        QCOMPARE(QFileInfo(QFile::decodeName(copy.c_str())).fileName(), QStringLiteral(".notes.txt.dice-roller-backup"));
+
+    QCOMPARE(notepad::findRecoveryCopy(toStd(path)), std::optional(copy));
+    QCOMPARE(notepad::ReadNotepadFile(copy), std::string("old notes"));
+    // Another file of the same name elsewhere has no copy.
+    QVERIFY(QDir().mkdir(m_folder + "/elsewhere"));
+    QCOMPARE(notepad::findRecoveryCopy(toStd(m_folder + "/elsewhere/notes.txt")), std::nullopt);
+
+    // A save that finishes supersedes the copy.
+    notepad::WriteNotepadFile(toStd(path), "saved");
+    QCOMPARE(notepad::findRecoveryCopy(toStd(path)), std::nullopt);
+    QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::Hidden), QStringList { "notes.txt" });
 }
 
 void TestNotepadFile::bareFileName_data()
