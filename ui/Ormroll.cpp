@@ -19,6 +19,7 @@
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QTimer>
 #include <QWindow>
 
 TForm1* Form1 = nullptr;
@@ -173,6 +174,9 @@ bool TForm1::event(QEvent* event)
     const QEvent::Type type = event->type();
     if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize)
         fitOuterSize();
+    // Another program may have changed the notepad's file while the window was in the back.
+    if (type == QEvent::WindowActivate)
+        QTimer::singleShot(0, this, &TForm1::checkFileOnDisk);
     return handled;
 }
 

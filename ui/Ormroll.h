@@ -12,12 +12,14 @@
 #pragma once
 
 #include "engine/RollNotation.h"
+#include "notepad/DiskFile.h"
 #include "notepad/NotepadText.h"
 #include "ui_Ormroll.h"
 
 #include <QMainWindow>
 #include <QMargins>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -154,6 +156,21 @@ private:
     void markSaved();
     // Replaces the notepad's text with an opened file's; false when the user cancelled.
     bool fillNotepad(const QString& text);
+    // Where the notes come from when a file is opened.
+    enum class NotesSource { File, RecoveryCopy };
+    // Puts the file at path (or the copy an interrupted save of it left) into the notepad as
+    // its notes, and makes it the notepad's file.
+    void openNotes(const QString& path, NotesSource source);
+    // Asks which to open when an interrupted save left a copy of path; nothing when cancelled.
+    std::optional<NotesSource> askNotesSource(const QString& path);
+    // Asks before a save replaces the copy an interrupted save left; true to go on.
+    bool mayReplaceRecoveryCopy(const QString& path);
+    // Writes bytes to path, asking first when another program changed the notepad's file
+    // since it was opened or saved; false when the user kept it.
+    bool writeUnlessChangedOnDisk(const QString& path, const std::string& bytes, bool mayAsk);
+    // When the window comes to the front: tells once of each change another program made to
+    // the notepad's file, and offers to reload it.
+    void checkFileOnDisk();
     void createPrintDialog();
     void createFontDialog();
 
@@ -171,6 +188,13 @@ private:
     bool printJobOpen = false;
     // How the notepad's file holds its characters, kept for saving it back the same way.
     notepad::FileFormat notepadFormat;
+    // The notepad's file as it was when opened or saved last (nothing while it has none, or
+    // it was not there), and the state of it the user was last told about.
+    using DiskState = std::optional<notepad::FileIdentity>;
+    DiskState fileOnDisk;
+    std::optional<DiskState> toldAboutDisk;
+    // The file whose recovery copy the user has already chosen about in this run.
+    QString recoveryCopyAnswered;
 };
 
 // The one main window of the program, set as soon as its construction begins.

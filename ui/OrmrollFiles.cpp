@@ -5,8 +5,10 @@
 #include "notepad/LinePieces.h"
 #include "notepad/NotepadCapacity.h"
 #include "notepad/NotepadFile.h"
+#include "notepad/RecoveryCopy.h"
 #include "ui/DiceApplication.h"
 #include "ui/NotepadLayout.h"
+#include "ui/NotesFilePath.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -21,16 +23,6 @@ namespace {
 
 const QString Title = QStringLiteral("Orm's Dice Roller");
 const QStringList TextFileFilters { QStringLiteral("Text files (*.TXT)"), QStringLiteral("All files (*.*)") };
-
-std::string localPath(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
-
-QString bareFileName(const QString& path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(notepad::BareFileName(localPath(path))));
-}
 
 // The file dialogs. Saving refuses a name in a folder that does not exist, as the dialog's
 // own check does not.
@@ -183,6 +175,8 @@ void TForm1::New1Click(QObject*)
     FileName.clear();
     Memo1->clear();
     notepadFormat = {};
+    fileOnDisk.reset();
+    toldAboutDisk.reset();
     markSaved();
     showTitle();
 }
@@ -196,21 +190,44 @@ void TForm1::Load1Click(QObject*)
     if (OpenTextDB->exec() != QDialog::Accepted || OpenTextDB->selectedFiles().isEmpty())
         return;
     const QString path = OpenTextDB->selectedFiles().constFirst();
-    const notepad::NotepadText file = notepad::decodeNotepadFile(notepad::ReadNotepadFile(localPath(path)));
-    notepad::checkCapacity(file.text, notepad::kNotepadCapacity);
+    if (const std::optional<NotesSource> source = askNotesSource(path))
+        openNotes(path, *source);
+}
+
+void TForm1::openNotes(const QString& path, NotesSource source)
+{
+    const std::string file = localPath(path);
+    notepad::FileIdentity identity;
+    std::string bytes;
+    if (source == NotesSource::File) {
+        bytes = notepad::ReadNotepadFile(file, identity);
+    } else {
+        const std::optional<std::string> copy = notepad::findRecoveryCopy(file);
+        if (!copy) // removed since the question
+            throw notepad::CannotOpenFile(notepad::recoveryCopyBeside(file));
+        bytes = notepad::ReadNotepadFile(*copy);
+    }
+    const notepad::NotepadText notes = notepad::decodeNotepadFile(bytes);
+    bytes = {};
+    notepad::checkCapacity(notes.text, notepad::kNotepadCapacity);
 
     // An equal text is left alone, scroll position and all; the caret goes to the start.
     QScrollBar* scroll = Memo1->verticalScrollBar();
     const int scrolledTo = scroll->value();
-    const bool replaced = file.text != notepadText();
-    if (replaced && !fillNotepad(file.text))
+    const bool replaced = notes.text != notepadText();
+    if (replaced && !fillNotepad(notes.text))
         return;
     Memo1->setTextCursor(QTextCursor(Memo1->document()));
     scroll->setValue(replaced ? 0 : scrolledTo);
 
-    notepadFormat = file.format;
+    notepadFormat = notes.format;
     FileName = path;
+    // The copy's notes are not in the file yet: they stay unsaved until a save puts them there.
+    fileOnDisk = source == NotesSource::File ? DiskState(identity) : notepad::fileIdentity(file);
+    toldAboutDisk.reset();
     markSaved();
+    if (source == NotesSource::RecoveryCopy)
+        Memo1->document()->setModified(true);
     showTitle();
 }
 
@@ -232,7 +249,8 @@ bool TForm1::writeNotes(const QString& path, bool mayAsk)
         format.encoding = notepad::Encoding::Utf8;
         bytes = notepad::encodeNotepadText(text, format);
     }
-    notepad::WriteNotepadFile(localPath(path), *bytes);
+    if (!writeUnlessChangedOnDisk(path, *bytes, mayAsk))
+        return false;
     notepadFormat = format;
     markSaved();
     return true;

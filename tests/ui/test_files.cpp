@@ -6,6 +6,7 @@
 #include "ui/DiceApplication.h"
 #include "ui/Ormroll.h"
 
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QComboBox>
 #include <QProgressDialog>
@@ -573,6 +574,164 @@ private slots:
         QCOMPARE(form->Memo1->verticalScrollBar()->value(), 50);
         QCOMPARE(form->Memo1->textCursor().position(), 0);
         QCOMPARE(title(), QStringLiteral("Orm's Dice Roller - same.txt"));
+    }
+
+    // Whether action brings up a message box (answered at once) within a short while.
+    static bool messageBoxAfter(const std::function<void()>& action)
+    {
+        const auto shown = std::make_shared<bool>(false);
+        answerNextModal<QMessageBox>(
+            [shown](QMessageBox* box) {
+                *shown = true;
+                box->reject();
+            },
+            20);
+        action();
+        QTest::qWait(300); // longer than the answerer looks
+        return *shown;
+    }
+
+    // Answers the next message box by the button with this text, after checking its words.
+    static void answerByButton(const QString& text, const QString& buttonText)
+    {
+        answerNextModal<QMessageBox>([=](QMessageBox* box) {
+            QAbstractButton* chosen = nullptr;
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text() == buttonText)
+                    chosen = button;
+            }
+            const auto answer = qScopeGuard([&] { chosen ? chosen->click() : box->reject(); });
+            QCOMPARE(box->text(), text);
+            QVERIFY2(chosen, qPrintable(buttonText));
+        });
+    }
+
+    void recoveryCopyIsOfferedOnOpen_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("open the copy") << "Open the copy" << "old notes";
+        QTest::newRow("open the file") << "Open the file" << "new notes, then old";
+        QTest::newRow("cancel") << "Cancel" << "my notes";
+    }
+    void recoveryCopyIsOfferedOnOpen()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, opened);
+
+        // What a save of notes.txt killed half way leaves behind.
+        writeBytes(path("notes.txt"), "new notes, then old");
+        writeBytes(path(".notes.txt.dice-roller-backup"), "old notes");
+        form->Memo1->setPlainText(QStringLiteral("my notes"));
+        form->Memo1->document()->setModified(false);
+
+        answerFileDialog(path("notes.txt"), [answer] {
+            answerByButton(QStringLiteral("A copy of notes.txt from a save that did not finish was found. Open the copy?"), answer);
+        });
+        form->Load1Click(form->Load1);
+        QCOMPARE(notepad(), opened);
+        // Nothing is removed by opening: the copy goes only once a save of the file finished.
+        QCOMPARE(bytesOf(path(".notes.txt.dice-roller-backup")), QByteArray("old notes"));
+        QCOMPARE(bytesOf(path("notes.txt")), QByteArray("new notes, then old"));
+        if (answer == QLatin1String("Cancel")) {
+            QCOMPARE(form->currentFileName(), QString());
+            return;
+        }
+        QCOMPARE(form->currentFileName(), path("notes.txt"));
+        // The copy's notes are not in the file yet.
+        QCOMPARE(form->isWindowModified(), answer == QLatin1String("Open the copy"));
+
+        // Answered once: the save that follows asks nothing more, writes, and the copy goes.
+        type(QStringLiteral(" kept"));
+        form->Save1Click(form->Save1);
+        QCOMPARE(bytesOf(path("notes.txt")), (opened + " kept").toUtf8());
+        QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList { "notes.txt" });
+    }
+
+    void saveAsksBeforeReplacingARecoveryCopy()
+    {
+        writeBytes(path(".notes.txt.dice-roller-backup"), "old notes");
+        type(QStringLiteral("my notes"));
+        answerFileDialog(path("notes.txt"), [] {
+            answerQuestion(QStringLiteral("A copy of notes.txt from a save that did not finish was found. Save over the file and remove the copy?"),
+                QMessageBox::Cancel);
+        });
+        form->Saveas1Click(form->Saveas1);
+        QCOMPARE(bytesOf(path("notes.txt")), QByteArray("<missing>"));
+        QCOMPARE(bytesOf(path(".notes.txt.dice-roller-backup")), QByteArray("old notes"));
+        QCOMPARE(form->currentFileName(), QString());
+    }
+
+    void changedOnDiskAsksBeforeSaving_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("cancel keeps the other program's line") << int(QMessageBox::Cancel);
+        QTest::newRow("save writes over it") << int(QMessageBox::Save);
+    }
+    void changedOnDiskAsksBeforeSaving()
+    {
+        QFETCH(int, answer);
+
+        writeBytes(path("notes.txt"), "rolled 14\r\n");
+        open("notes.txt");
+        QFile appended(path("notes.txt"));
+        QVERIFY(appended.open(QIODevice::Append));
+        appended.write("line\n");
+        appended.close();
+        type(QStringLiteral("my note"));
+
+        answerQuestion(QStringLiteral("notes.txt was changed by another program after it was opened. Save over those changes?"),
+            QMessageBox::StandardButton(answer));
+        form->Save1Click(form->Save1);
+        if (answer == QMessageBox::Cancel) {
+            QCOMPARE(bytesOf(path("notes.txt")), QByteArray("rolled 14\r\nline\n"));
+            QCOMPARE(notepad(), QStringLiteral("rolled 14\nmy note"));
+            QVERIFY(form->isWindowModified());
+            return;
+        }
+        QCOMPARE(bytesOf(path("notes.txt")), QByteArray("rolled 14\r\nmy note"));
+        QVERIFY(!form->isWindowModified());
+        // Saved over: the next save asks nothing.
+        type(QStringLiteral("."));
+        form->Save1Click(form->Save1);
+        QCOMPARE(bytesOf(path("notes.txt")), QByteArray("rolled 14\r\nmy note."));
+    }
+
+    void changeOnDiskIsToldWhenTheWindowComesToTheFront_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("reload") << "Reload";
+        QTest::newRow("keep the notes") << "Keep the notes";
+        QTest::newRow("removed: the notes stay, unsaved") << "OK";
+    }
+    void changeOnDiskIsToldWhenTheWindowComesToTheFront()
+    {
+        QFETCH(QString, answer);
+
+        writeBytes(path("notes.txt"), "rolled 14");
+        open("notes.txt");
+        const auto comeToFront = [this] {
+            QEvent activate(QEvent::WindowActivate);
+            QApplication::sendEvent(form.get(), &activate);
+        };
+        QVERIFY(!messageBoxAfter(comeToFront)); // nothing changed
+
+        const bool removed = answer == QLatin1String("OK");
+        if (removed) {
+            QVERIFY(QFile::remove(path("notes.txt")));
+            answerByButton(QStringLiteral("notes.txt was moved or deleted by another program. The notes are kept; Save writes them to it again."), answer);
+        } else {
+            writeBytes(path("notes.txt"), "rolled 14 and 9");
+            answerByButton(QStringLiteral("notes.txt was changed by another program. Reload it?"), answer);
+        }
+        comeToFront();
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QTest::qWait(50);
+        const bool reloaded = answer == QLatin1String("Reload");
+        QCOMPARE(notepad(), reloaded ? QStringLiteral("rolled 14 and 9") : QStringLiteral("rolled 14"));
+        QCOMPARE(form->isWindowModified(), removed);
+        // Told once per change: coming to the front again asks nothing.
+        QVERIFY(!messageBoxAfter(comeToFront));
     }
 
     void failuresKeepTheNotes_data()
