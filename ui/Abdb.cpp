@@ -1,8 +1,9 @@
 #include "ui/Abdb.h"
 
 #include "ui/FixedFrame.h"
-#include "ui/GlyphButton.h"
 #include "ui/AccessibleNames.h"
+#include "ui/GlyphButton.h"
+#include "ui/ReadableColour.h"
 #include "ui/StoredLayout.h"
 #include "ui_Abdb.h"
 
@@ -26,6 +27,8 @@ constexpr int storedLineHeight = 20;
 constexpr int labelPixelSize = 15;
 // The OK glyph's distance from the button's left edge.
 constexpr int okGlyphIndent = 2;
+// The contrast of text against its background that the accessibility guidelines ask for.
+constexpr double kTextContrast = 4.5;
 
 } // namespace
 
@@ -65,15 +68,10 @@ void TAboutBox::applyStoredLayout()
     for (QWidget* control : std::initializer_list<QWidget*> {
              Panel1, OKButton, ProgramIcon, ProductName, Version, Copyright, Comments })
         layout.place(control);
-    QPalette black = palette();
-    black.setColor(QPalette::WindowText, Qt::black);
-    black.setColor(QPalette::ButtonText, Qt::black);
-    for (QLabel* label : { ProductName, Version, Copyright, Comments }) {
+    for (QLabel* label : { ProductName, Version, Copyright, Comments })
         label->setFont(labelFont);
-        label->setPalette(black);
-    }
     OKButton->setFont(labelFont);
-    OKButton->setPalette(black);
+    showTextInBlack();
     OKButton->setGlyphIndent(layout.scaled(okGlyphIndent));
 
     // The name and the version are as wide as their text; the two notes keep their width and
@@ -82,6 +80,27 @@ void TAboutBox::applyStoredLayout()
     Version->adjustSize();
     for (QLabel* note : { Copyright, Comments })
         note->resize(note->width(), note->heightForWidth(note->width()));
+}
+
+void TAboutBox::showTextInBlack()
+{
+    // Black on the desktop's own panel colour, as the box was drawn. Under a dark desktop
+    // palette black would vanish into the panel: there the text turns as light as it takes to
+    // read, which keeps the panel the desktop's like every other window's.
+    QPalette text = palette();
+    text.setColor(QPalette::WindowText, readableOn(Qt::black, palette().color(QPalette::Window), kTextContrast));
+    text.setColor(QPalette::ButtonText, readableOn(Qt::black, palette().color(QPalette::Button), kTextContrast));
+    for (QLabel* label : { ProductName, Version, Copyright, Comments })
+        label->setPalette(text);
+    OKButton->setPalette(text);
+}
+
+void TAboutBox::changeEvent(QEvent* event)
+{
+    // The desktop's palette can change while the program runs.
+    if (event->type() == QEvent::PaletteChange)
+        showTextInBlack();
+    QDialog::changeEvent(event);
 }
 
 void TAboutBox::showAbout()

@@ -36,11 +36,14 @@ public slots:
     void Hide();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void applyStoredLayout();
+    // The texts' colour: black where the desktop's panel colour lets it be read.
+    void showTextInBlack();
 };
 
 extern TAboutBox* AboutBox;
