@@ -11,6 +11,7 @@
 #include "ui/MenuKeyRouter.h"
 #include "ui/NotepadLayout.h"
 #include "ui/NotepadRollMenu.h"
+#include "ui/NotepadUndoKeys.h"
 #include "ui/OddsWindow.h"
 #include "ui/StoredLayout.h"
 
@@ -58,6 +59,7 @@ TForm1::TForm1(QWidget* parent)
     watchClipboard();
     connectHandlers();
     new NotepadRollMenu(this);
+    new NotepadUndoKeys(Memo1);
     nameAccessibleControls(*this);
     centralWidget()->installEventFilter(this);
     FormCreate(this);
