@@ -67,7 +67,8 @@ public:
     // The path of the notepad's file; empty while it has none.
     const QString& currentFileName() const { return FileName; }
 
-    // Prints the notepad's displayed lines on target, set up already.
+    // Prints the notepad's displayed lines on target, set up already, as a job named after the
+    // notes' file (or the window, while they have none).
     void printNotepad(QPrinter& target);
 
     // The roll as the form describes it now: the five field texts and the two drop boxes.
