@@ -14,7 +14,6 @@ PrinterSurface::PrinterSurface(QPrinter& printer)
 
 void PrinterSurface::beginJob()
 {
-    m_printer.setDocName(QString());
     // From the corner of the printable area: the printer's own least margins, not the ones
     // QPrinter starts with.
     m_printer.setFullPage(false);

@@ -2,7 +2,7 @@
 //
 // The painter's origin is the top-left corner of the printable area and lengths are the
 // printer's dots. Text is measured on the printer itself, never on the screen, whose
-// resolution is far lower. The job carries an empty document name.
+// resolution is far lower. The job carries the document name the printer was given.
 #pragma once
 
 #include "notepad/PrintSurface.h"

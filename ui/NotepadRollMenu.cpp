@@ -9,19 +9,6 @@
 #include <QTextBlock>
 
 #include <optional>
-#include <string>
-
-namespace {
-
-// As a preset does: a field given the text it holds raises no change.
-void setFieldText(QLineEdit* field, const std::string& text)
-{
-    const QString shown = QString::fromStdString(text);
-    if (field->text() != shown)
-        field->setText(shown);
-}
-
-} // namespace
 
 NotepadRollMenu::NotepadRollMenu(TForm1* form)
     : QObject(form)
@@ -47,27 +34,9 @@ void NotepadRollMenu::showMenu(const QPoint& at)
         setOnly->setObjectName(QStringLiteral("SetFormToThisRoll1"));
         menu->insertActions(first, { again, setOnly });
         menu->insertSeparator(first);
-        connect(again, &QAction::triggered, this, [this, roll = *roll] { rollAgain(roll); });
-        connect(setOnly, &QAction::triggered, this, [this, roll = *roll] { setForm(roll); });
+        connect(again, &QAction::triggered, this, [this, roll = *roll] { form->roll(roll); });
+        connect(setOnly, &QAction::triggered, this, [this, roll = *roll] { form->setRollForm(roll); });
     }
     form->hints()->hideHint();
     menu->popup(notepad->viewport()->mapToGlobal(at));
-}
-
-void NotepadRollMenu::setForm(const engine::RollRequest& roll)
-{
-    // The sides before the minimum: "Fudge" in the sides puts "None" in the minimum.
-    setFieldText(form->NumDice, roll.NumDice);
-    setFieldText(form->NumSides, roll.NumSides);
-    setFieldText(form->Modifier, roll.Modifier);
-    setFieldText(form->NumTimes, roll.NumTimes);
-    setFieldText(form->MinimumRoll, roll.MinimumRoll);
-    form->DropHigh->setChecked(roll.DropHigh);
-    form->DropLow->setChecked(roll.DropLow);
-}
-
-void NotepadRollMenu::rollAgain(const engine::RollRequest& roll)
-{
-    setForm(roll);
-    form->DoRoll(form->RollButton);
 }

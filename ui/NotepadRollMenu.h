@@ -1,17 +1,13 @@
 // The notepad's context menu: the notepad's own items and, on a line that holds a roll's
-// shorthand ("Dice Roll: 3x { 4d6 -low }", "4d6-low" typed in the notes), two more that put
-// that roll back on the form: "Roll This Again" rolls it as the roll button does, "Set Form
-// to This Roll" only fills in the fields and drop boxes.
+// shorthand ("Dice Roll: 3x { 4d6 -low }", "4d6-low" typed in the notes), two more for that
+// roll: "Roll This Again" rolls it as the roll button rolls the form's, leaving the form as it
+// is; "Set Form to This Roll" fills in the fields and drop boxes with it.
 #pragma once
 
 #include <QObject>
 
 class QPoint;
 class TForm1;
-
-namespace engine {
-struct RollRequest;
-}
 
 class NotepadRollMenu : public QObject {
     Q_OBJECT
@@ -22,8 +18,6 @@ public:
 private:
     // at: in the coordinates of the notepad's viewport, where its lines are laid out.
     void showMenu(const QPoint& at);
-    void setForm(const engine::RollRequest& roll);
-    void rollAgain(const engine::RollRequest& roll);
 
     TForm1* form;
 };

@@ -11,6 +11,7 @@
 #include "ui/MenuKeyRouter.h"
 #include "ui/NotepadLayout.h"
 #include "ui/NotepadRollMenu.h"
+#include "ui/NotepadUndoKeys.h"
 #include "ui/OddsWindow.h"
 #include "ui/StoredLayout.h"
 
@@ -59,6 +60,7 @@ TForm1::TForm1(QWidget* parent)
     watchClipboard();
     connectHandlers();
     new NotepadRollMenu(this);
+    new NotepadUndoKeys(Memo1);
     nameAccessibleControls(*this);
     centralWidget()->installEventFilter(this);
     FormCreate(this);
@@ -253,9 +255,25 @@ engine::RollRequest TForm1::rollRequest() const
     return request;
 }
 
+void TForm1::setRollForm(const engine::RollRequest& roll)
+{
+    // The sides before the minimum: "Fudge" in the sides puts "None" in the minimum.
+    setFieldText(NumDice, QString::fromStdString(roll.NumDice));
+    setFieldText(NumSides, QString::fromStdString(roll.NumSides));
+    setFieldText(Modifier, QString::fromStdString(roll.Modifier));
+    setFieldText(NumTimes, QString::fromStdString(roll.NumTimes));
+    setFieldText(MinimumRoll, QString::fromStdString(roll.MinimumRoll));
+    DropHigh->setChecked(roll.DropHigh);
+    DropLow->setChecked(roll.DropLow);
+}
+
 void TForm1::DoRoll(QObject*)
 {
-    const engine::RollRequest request = rollRequest();
+    roll(rollRequest());
+}
+
+void TForm1::roll(const engine::RollRequest& request)
+{
     engine::RollOptions options;
     options.ShowEachDie = ShowEachDie1->isChecked();
     options.MultilineRoll = MultilineRoll1->isChecked();

@@ -69,11 +69,18 @@ public:
     // The path of the notepad's file; empty while it has none.
     const QString& currentFileName() const { return FileName; }
 
-    // Prints the notepad's displayed lines on target, set up already.
+    // Prints the notepad's displayed lines on target, set up already, as a job named after the
+    // notes' file (or the window, while they have none).
     void printNotepad(QPrinter& target);
 
     // The roll as the form describes it now: the five field texts and the two drop boxes.
     engine::RollRequest rollRequest() const;
+    // Puts roll on the form: the five fields and the two drop boxes.
+    void setRollForm(const engine::RollRequest& roll);
+    // Rolls request as the roll button rolls the form's, by the Preferences: the notepad is
+    // cleared first or not, the lines appended and announced. The form is left as it is.
+    // Throws, changing nothing, on a field text that cannot be read.
+    void roll(const engine::RollRequest& request);
 
     // Appends lines at the notepad's end by the roll's rule, or puts them in place of the
     // whole text, as one edit that one undo takes back, and scrolls to the end. Throws

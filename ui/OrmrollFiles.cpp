@@ -10,7 +10,9 @@
 #include "ui/NotepadLayout.h"
 #include "ui/NotesFilePath.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
+#include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -51,9 +53,35 @@ public:
     {
         selectFile(path);
         if (path.isEmpty()) {
-            if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            if (QLineEdit* name = nameField())
                 name->clear();
         }
+    }
+
+    // Each showing starts clean. Open shows the name last chosen in it, Save as the name its
+    // caller preset, never what was typed the time before; the name is selected, so that a
+    // name typed now replaces it instead of being glued to its end.
+    void setVisible(bool visible) override
+    {
+        if (visible && acceptMode() == AcceptOpen)
+            presetName(chosenPath);
+        QFileDialog::setVisible(visible);
+        QLineEdit* name = nameField();
+        if (visible && name) {
+            name->setFocus();
+            name->selectAll();
+        }
+    }
+
+    void done(int result) override
+    {
+        if (result == Accepted && !selectedFiles().isEmpty())
+            chosenPath = selectedFiles().constFirst();
+        // The completion list belongs to the name field, not to the dialog: it would stay on
+        // screen over the main window.
+        if (QLineEdit* name = nameField(); name && name->completer())
+            name->completer()->popup()->hide();
+        QFileDialog::done(result);
     }
 
     void accept() override
@@ -70,6 +98,11 @@ public:
         }
         QFileDialog::accept();
     }
+
+private:
+    QLineEdit* nameField() const { return findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+
+    QString chosenPath;
 };
 
 } // namespace

@@ -1,18 +1,35 @@
 // File > Print: the notepad's lines as it displays them, in its font, on the chosen printer.
 #include "ui/Ormroll.h"
 
+#include "notepad/NotepadFile.h"
 #include "notepad/NotepadPrintSource.h"
 #include "notepad/PrinterSurface.h"
 #include "notepad/PrinterTextStream.h"
 #include "ui/AllPagesPrintDialog.h"
 
+#include <QFile>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScopedValueRollback>
 
+namespace {
+
+// Print queues and PDF titles show the job by the name the window title gives the notes: their
+// file's bare name, or the window's own title while they have no file.
+QString printJobName(const QString& fileName)
+{
+    if (fileName.isEmpty())
+        return QStringLiteral("Orm's Dice Roller");
+    const std::string bareName = notepad::BareFileName(QFile::encodeName(fileName).toStdString());
+    return QFile::decodeName(QByteArray::fromStdString(bareName));
+}
+
+} // namespace
+
 void TForm1::Print1Click(QObject*)
 {
-    if (QPrinterInfo::defaultPrinter().isNull())
+    // Without a default printer the dialog still offers the printers there are.
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
         throw notepad::PrinterError("There is no default printer currently selected");
     if (!PrintTDB)
         createPrintDialog();
@@ -33,12 +50,17 @@ void TForm1::createPrintDialog()
 {
     // One printer for the run keeps the printer, paper and copies chosen between prints.
     printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    // With no default printer Qt's printer writes a PDF file, which the dialog does not offer:
+    // it starts on the first printer there is instead.
+    if (QPrinterInfo::defaultPrinter().isNull())
+        printer->setPrinterName(QPrinterInfo::availablePrinterNames().value(0));
     PrintTDB = new AllPagesPrintDialog(printer.get(), this);
 }
 
 void TForm1::printNotepad(QPrinter& target)
 {
     const QScopedValueRollback jobOpen(printJobOpen, true);
+    target.setDocName(printJobName(FileName));
     notepad::PrinterSurface surface(target);
     notepad::printLines(surface, notepad::printerFont(Memo1->font(), Memo1->logicalDpiY()),
         Memo1->palette().color(QPalette::Text), notepad::displayedLines(*Memo1->document()));

@@ -90,17 +90,19 @@ void TestPrinterSurface::printsLinesInOrderOnTheExpectedPages()
 
     QPrinter printer(QPrinter::HighResolution);
     printToPdf(printer, pdf);
+    printer.setDocName(QStringLiteral("notes.txt"));
     PrinterSurface surface(printer);
     PageCounter counter(surface);
     notepad::printLines(counter, QFont("DejaVu Sans Mono", 10), QColor(Qt::black), lines);
     QVERIFY(!surface.failed());
-    QVERIFY(printer.docName().isEmpty());
+    QCOMPARE(printer.docName(), QStringLiteral("notes.txt"));
     QVERIFY(counter.pages >= 3);
 
     const QString info = run("pdfinfo", { pdf });
     const QRegularExpressionMatch pageCount = QRegularExpression(R"(Pages:\s+(\d+))").match(info);
     QVERIFY2(pageCount.hasMatch(), qPrintable(info));
     QCOMPARE(pageCount.captured(1).toInt(), counter.pages);
+    QVERIFY2(QRegularExpression(R"(Title:\s+notes\.txt\n)").match(info).hasMatch(), qPrintable(info));
 
     const QString text = run("pdftotext", { pdf, "-" });
     const QStringList pages = text.split(u'\f');

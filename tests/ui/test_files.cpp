@@ -7,8 +7,10 @@
 #include "ui/Ormroll.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCompleter>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QFile>
@@ -237,6 +239,44 @@ private slots:
         QVERIFY(!form->Memo1->textCursor().hasSelection());
         form->Save1Click(form->Save1);
         QCOMPARE(bytesOf(path("in.txt")), saved);
+    }
+
+    // Each showing of the Open dialog starts clean: the name last chosen, selected, so that a
+    // full path typed into the name field opens that file the second time too, not one glued
+    // to the path typed before; and the completion list that came up while typing is gone
+    // once the dialog is.
+    void openDialogStartsClean()
+    {
+        writeBytes(path("u16.txt"), "first");
+        writeBytes(path("u2028.txt"), "second");
+        const std::pair<QString, QString> shownThenTyped[]
+            = { { "", "u16.txt" }, { "u16.txt", "u2028.txt" } };
+        for (const auto& [shown, typed] : shownThenTyped) {
+            QWidget* completions = nullptr;
+            answerNextModal<QFileDialog>([&](QFileDialog* dialog) {
+                const auto close = qScopeGuard([dialog] { // when a check fails
+                    if (dialog->isVisible())
+                        dialog->reject();
+                });
+                auto* nameField = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QVERIFY(nameField && nameField->completer());
+                dialog->activateWindow(); // as the window manager does
+                QTRY_VERIFY(dialog->isActiveWindow());
+                QCOMPARE(QApplication::focusWidget(), nameField);
+                QCOMPARE(nameField->text(), shown);
+                QCOMPARE(nameField->selectedText(), shown);
+                completions = nameField->completer()->popup();
+                QTest::keyClicks(nameField, folder->path() + QStringLiteral("/u"));
+                QTRY_VERIFY(completions->isVisible());
+                QTest::keyClicks(nameField, typed.mid(1));
+                QTest::keyClick(nameField, Qt::Key_Return);
+                QVERIFY(!dialog->isVisible());
+            });
+            form->Load1Click(form->Load1);
+            QCOMPARE(title(), QStringLiteral("Orm's Dice Roller - ") + typed);
+            QVERIFY(completions && !completions->isVisible());
+        }
+        QCOMPARE(notepad(), QStringLiteral("second"));
     }
 
     void dialogFiltersMatchAnyLetterCase()

@@ -6,8 +6,10 @@
 #include "ui/Abdb.h"
 #include "ui/DiceApplication.h"
 #include "ui/FontColourDialog.h"
+#include "ui/GlyphButton.h"
 #include "ui/HintController.h"
 #include "ui/Htdb.h"
+#include "ui/OddsWindow.h"
 #include "ui/Ormroll.h"
 
 #include <QClipboard>
@@ -16,6 +18,8 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
@@ -33,6 +37,16 @@ class TestMainWindow : public QObject {
         cursor.setPosition(from);
         cursor.setPosition(to, QTextCursor::KeepAnchor);
         form->Memo1->setTextCursor(cursor);
+    }
+    // Types notes into the empty notepad and clicks the roll button; returns the notes typed.
+    QString typeNotesAndRoll()
+    {
+        setNotepad(QString());
+        form->Memo1->setFocus();
+        QTest::keyClicks(form->Memo1, QStringLiteral("my notes"));
+        const QString typed = notepad();
+        QTest::mouseClick(form->RollButton, Qt::LeftButton);
+        return typed;
     }
     // Faces 1, 1, 6, 2, 2, 5 for six-sided dice from this state.
     static void fixGenerator()
@@ -372,6 +386,112 @@ private slots:
         QVERIFY(helpWindow.isVisible());
         AboutBox = nullptr;
         HelpDB = nullptr;
+    }
+
+    // "Clear Before Roll" has emptied the typed notes, and the focus is still where the roll
+    // left it, or on another control with no undo of its own, in any window of the program:
+    // Ctrl+Z brings the notes back, a redo key takes them out again.
+    void undoKeysReachTheNotepad_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QKeySequence>("redo");
+        QTest::newRow("roll button, Ctrl+Shift+Z")
+            << "roll button" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+        QTest::newRow("roll button, Ctrl+Y") << "roll button" << QKeySequence(Qt::CTRL | Qt::Key_Y);
+        QTest::newRow("drop box") << "drop box" << QKeySequence(Qt::CTRL | Qt::Key_Y);
+        QTest::newRow("help page") << "help page" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+        QTest::newRow("about box") << "about box" << QKeySequence(Qt::CTRL | Qt::Key_Y);
+        QTest::newRow("odds window") << "odds window" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+        // The notepad's own keys, and the one it does not take itself.
+        QTest::newRow("notepad, Ctrl+Shift+Z") << "notepad" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+        QTest::newRow("notepad, Ctrl+Y") << "notepad" << QKeySequence(Qt::CTRL | Qt::Key_Y);
+    }
+    void undoKeysReachTheNotepad()
+    {
+        QFETCH(QString, place);
+        QFETCH(QKeySequence, redo);
+        TAboutBox aboutBox;
+        THelpDB helpWindow;
+        TOddsWindow oddsWindow;
+        AboutBox = &aboutBox;
+        HelpDB = &helpWindow;
+        OddsWindow = &oddsWindow;
+        const auto forgetWindows = qScopeGuard([] {
+            AboutBox = nullptr;
+            HelpDB = nullptr;
+            OddsWindow = nullptr;
+        });
+        QVERIFY(form->ClearBeforeRoll1->isChecked());
+        const QString notes = typeNotesAndRoll();
+        const QString rolled = notepad();
+        QCOMPARE(QApplication::focusWidget(), form->RollButton);
+
+        const auto showControl = [&]() -> QWidget* {
+            if (place == QLatin1String("drop box"))
+                return form->DropLow;
+            if (place == QLatin1String("notepad"))
+                return form->Memo1;
+            if (place == QLatin1String("help page")) {
+                form->ShowHelp(form->Notebook1);
+                return helpWindow.HelpText;
+            }
+            if (place == QLatin1String("about box")) {
+                form->ShowAmout(form->Abiout1);
+                return aboutBox.OKButton;
+            }
+            if (place == QLatin1String("odds window")) {
+                form->ShowOdds(form->Odds1);
+                return oddsWindow.AppendToNotepad;
+            }
+            return form->RollButton;
+        };
+        QWidget* control = showControl();
+        QVERIFY(QTest::qWaitForWindowActive(control->window()));
+        control->setFocus();
+        QCOMPARE(QApplication::focusWidget(), control);
+        QTest::keyClick(control, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(notepad(), notes);
+        QTest::keySequence(control, redo);
+        QCOMPARE(notepad(), rolled);
+    }
+
+    // A roll field undoes its own typing with the same keys and leaves the notes alone.
+    void undoKeysInARollFieldUndoTheField()
+    {
+        typeNotesAndRoll();
+        const QString rolled = notepad();
+        form->NumDice->setFocus();
+        QTest::keyClicks(form->NumDice, QStringLiteral("4"));
+        QCOMPARE(form->NumDice->text(), QStringLiteral("24"));
+        const QList<std::pair<QKeySequence, QString>> steps {
+            { QKeySequence(Qt::CTRL | Qt::Key_Z), "2" },
+            { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "24" },
+            { QKeySequence(Qt::CTRL | Qt::Key_Z), "2" },
+        };
+        for (const auto& [key, field] : steps) {
+            QTest::keySequence(form->NumDice, key);
+            QCOMPARE(form->NumDice->text(), field);
+            QCOMPARE(notepad(), rolled);
+        }
+        // Where the field's own keys have no Ctrl+Y, the field still keeps it from the notepad.
+        QTest::keySequence(form->NumDice, QKeySequence(Qt::CTRL | Qt::Key_Y));
+        QCOMPARE(notepad(), rolled);
+    }
+
+    // While a message box is open, the keys do not reach the notepad.
+    void undoKeysBlockedByAModalBox()
+    {
+        typeNotesAndRoll();
+        const QString rolled = notepad();
+        bool answered = false;
+        answerNextModal<QMessageBox>([&](QMessageBox* box) {
+            QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+            box->accept();
+            answered = true;
+        });
+        QMessageBox::information(form.get(), QStringLiteral("Box"), QStringLiteral("Modal"));
+        QVERIFY(answered);
+        QCOMPARE(notepad(), rolled);
     }
 
     void editEnabledStates_data()

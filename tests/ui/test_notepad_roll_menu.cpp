@@ -104,19 +104,36 @@ private slots:
         menu->close();
     }
 
-    // Faces 1, 1, 6, 2 from generator state 0.
-    void rollsAgain()
+    // Faces 1, 1, 6, 2, 2, 5, 2, 1, 3, 3, 1, 3 from generator state 0. The roll comes from the
+    // line alone: a form changed since keeps every field and drop box.
+    void rollsAgainLeavingTheForm_data()
     {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("rolled");
+        QTest::newRow("the form's own roll") << "Dice Roll: { 4d6 -low }"
+                                             << "Dice Roll: { 4d6 -low }\n1: [1]+1+6+2 = 9\n";
+        QTest::newRow("the form changed to one die since")
+            << "Dice Roll: 3x { 4d6 -low }"
+            << "Dice Roll: 3x { 4d6 -low }\n1: [1]+1+6+2 = 9\n2: 2+5+2+[1] = 9\n3: 3+3+[1]+3 = 9\n";
+    }
+    void rollsAgainLeavingTheForm()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, rolled);
         form->ClearBeforeRoll1->setChecked(false);
+        form->NumDice->setText(QStringLiteral("1"));
+        form->DropHigh->setChecked(true);
+        const QStringList before = fields();
         engine::Seeded = true;
         engine::GeneratorState = 0;
-        choose(openMenuOn("Dice Roll: { 4d6 -low }\n1: 3+5+6+[2] = 14\n", 0), "RollThisAgain1");
-        QCOMPARE(form->Memo1->toPlainText(),
-            "Dice Roll: { 4d6 -low }\n1: 3+5+6+[2] = 14\nDice Roll: { 4d6 -low }\n1: [1]+1+6+2 = 9\n");
-        QCOMPARE(fields(), (QStringList { "4", "6", "+0", "1", "None", "", "low" }));
+        const QString text = line + "\n1: 3+5+6+[2] = 14\n";
+        choose(openMenuOn(text, 0), "RollThisAgain1");
+        QCOMPARE(form->Memo1->toPlainText(), text + rolled);
+        QCOMPARE(fields(), before);
     }
 
-    // A roll of the right shape with a field the form refuses: the form's error box, nothing rolled.
+    // A roll of the right shape with a field the form refuses: the form's error box, nothing
+    // rolled, the form as it was.
     void refusedRollShowsTheError()
     {
         const QString text = "99999999999d6";
@@ -127,10 +144,11 @@ private slots:
             message = box->text();
             box->button(QMessageBox::Ok)->click();
         });
+        const QStringList before = fields();
         choose(openMenuOn(text, 0), "RollThisAgain1");
         QTRY_COMPARE(message, QStringLiteral("'99999999999' is not a valid integer value."));
         QCOMPARE(form->Memo1->toPlainText(), text);
-        QCOMPARE(form->NumDice->text(), text.chopped(2));
+        QCOMPARE(fields(), before);
     }
 };
 

@@ -1,14 +1,16 @@
 // File > Print from the main window: the missing-printer error, the notepad as it is displayed
-// printed for real into a PDF file, long lines printed as they wrap, and a print through a CUPS
-// queue that makes PDF files.
+// printed for real into a PDF file named after the notes, long lines printed as they wrap, and
+// prints through a CUPS queue that makes PDF files, with and without a default printer.
 #include "notepad/NotepadPrintSource.h"
 #include "tests/ui/DialogAnswerer.h"
 #include "ui/DiceApplication.h"
 #include "ui/Ormroll.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -25,6 +27,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -45,6 +48,69 @@ QStringList qtWordWrap(const QPlainTextEdit& notepad, const QString& paragraph)
     return lines;
 }
 
+// The title a PDF file carries, as pdfinfo (poppler-utils) reads it.
+QString pdfTitle(const QString& pdf)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), { pdf });
+    info.waitForFinished(30000);
+    for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("Title:")))
+            return line.mid(6).trimmed();
+    }
+    return QString();
+}
+
+// The folder where cups-pdf writes the files of the given queue's jobs, watched for the next one.
+class CupsPdfOutput {
+public:
+    explicit CupsPdfOutput(QString queue)
+        : queue(std::move(queue))
+        , earlier(files())
+    {
+    }
+
+    // The file of the next job once CUPS has handed the job over, or empty when none comes.
+    QString awaitNext() const
+    {
+        QStringList written;
+        const bool came = QTest::qWaitFor(
+            [&] {
+                written = files();
+                return written.size() > earlier.size() && !pending();
+            },
+            60000);
+        return came ? folder.filePath(written.first()) : QString();
+    }
+
+private:
+    QStringList files() const
+    {
+        return folder.entryList({ QStringLiteral("*.pdf") }, QDir::Files, QDir::Time);
+    }
+    bool pending() const
+    {
+        QProcess jobs;
+        jobs.start(QStringLiteral("lpstat"), { QStringLiteral("-o"), queue });
+        jobs.waitForFinished(10000);
+        return !jobs.readAllStandardOutput().trimmed().isEmpty();
+    }
+
+    const QDir folder { QDir::homePath() + QStringLiteral("/PDF") };
+    QString queue;
+    QStringList earlier;
+};
+
+// The first print queue that cups-pdf serves, or empty.
+QString cupsPdfQueue()
+{
+    for (const QPrinterInfo& queue : QPrinterInfo::availablePrinters()) {
+        if (queue.makeAndModel().contains(QStringLiteral("CUPS-PDF")))
+            return queue.printerName();
+    }
+    return QString();
+}
+
 } // namespace
 
 class TestPrint : public QObject {
@@ -61,8 +127,8 @@ private slots:
 
     void noPrinterIsReportedBeforeAnyDialog()
     {
-        if (!QPrinterInfo::defaultPrinter().isNull())
-            QSKIP("this machine has a default printer");
+        if (!QPrinterInfo::availablePrinterNames().isEmpty())
+            QSKIP("this machine has a printer");
         QString message;
         answerNextModal([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
@@ -129,8 +195,7 @@ private slots:
         const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
         if (pdftotext.isEmpty() || pdftoppm.isEmpty())
             QSKIP("pdftotext and pdftoppm (poppler-utils) are not installed");
-        const QDir output(QDir::homePath() + QStringLiteral("/PDF"));
-        const QStringList earlier = output.entryList({ QStringLiteral("*.pdf") }, QDir::Files);
+        const CupsPdfOutput output(queue.printerName());
         form->Memo1->setPlainText(QStringLiteral("Monday\fMarch\fMay"));
 
         QStringList offered;
@@ -163,19 +228,8 @@ private slots:
         for (const char* choice : { "Pages from", "Page Set", "Selection", "Current Page" })
             QVERIFY2(offered.filter(QLatin1String(choice), Qt::CaseInsensitive).isEmpty(), choice);
 
-        // cups-pdf writes the file once CUPS has handed it the job.
-        const auto pending = [&] {
-            QProcess jobs;
-            jobs.start(QStringLiteral("lpstat"), { QStringLiteral("-o"), queue.printerName() });
-            jobs.waitForFinished(10000);
-            return !jobs.readAllStandardOutput().trimmed().isEmpty();
-        };
-        QStringList written;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (written = output.entryList({ QStringLiteral("*.pdf") }, QDir::Files, QDir::Time),
-                written.size() > earlier.size() && !pending()),
-            60000);
-        const QString printed = output.filePath(written.first());
+        const QString printed = output.awaitNext();
+        QVERIFY2(!printed.isEmpty(), "cups-pdf wrote no file");
         const auto removePrinted = qScopeGuard([&] { QFile::remove(printed); });
         QProcess toText;
         toText.start(pdftotext, { QStringLiteral("-bbox"), printed, QStringLiteral("-") });
@@ -206,6 +260,92 @@ private slots:
             QVERIFY2(!ink.isEmpty() && ink.left() <= 2 && ink.top() <= 4,
                 qPrintable(QStringLiteral("%1: ink from %2, %3").arg(page).arg(ink.left()).arg(ink.top())));
         }
+    }
+
+    // The job is named as the title names the notes: after their file, without its folder, or
+    // after the main window while they have none. The name is the PDF file's title.
+    void printJobIsNamedAfterTheNotes_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("unnamed notes") << QString() << "Orm's Dice Roller";
+        QTest::newRow("notes from a file") << "roll notes.txt"
+                                           << "roll notes.txt";
+    }
+    void printJobIsNamedAfterTheNotes()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, title);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+            QSKIP("pdfinfo (poppler-utils) is not installed");
+        QTemporaryDir folder;
+        if (!file.isEmpty()) {
+            QFile notes(folder.filePath(file));
+            QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("notes") == 5);
+            notes.close();
+            answerNextModal<QFileDialog>([&](QFileDialog* dialog) {
+                dialog->selectFile(notes.fileName());
+                static_cast<QDialog*>(dialog)->accept();
+            });
+            form->Load1Click(form->Load1);
+            QCOMPARE(form->currentFileName(), notes.fileName());
+        }
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(folder.filePath(QStringLiteral("notes.pdf")));
+        form->printNotepad(pdf);
+        QCOMPARE(pdfTitle(pdf.outputFileName()), title);
+    }
+
+    // Print queues without a default among them: the dialog comes up on one of them rather
+    // than on a PDF file it does not offer, the cups-pdf queue is chosen there, and the job
+    // prints with its name as the PDF's title.
+    void printsThroughTheDialogWithoutADefaultPrinter()
+    {
+        const QString queue = cupsPdfQueue();
+        if (queue.isEmpty())
+            QSKIP("no cups-pdf print queue");
+        if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+            QSKIP("pdfinfo (poppler-utils) is not installed");
+        // CUPS takes the user's default from LPDEST before its own: naming no queue there leaves
+        // the queues without a default for this process, whatever the machine's default is.
+        const std::optional<QByteArray> userDefault
+            = qEnvironmentVariableIsSet("LPDEST") ? std::optional(qgetenv("LPDEST")) : std::nullopt;
+        qputenv("LPDEST", "no-such-queue");
+        const auto restoreDefault = qScopeGuard([&] {
+            if (userDefault)
+                qputenv("LPDEST", *userDefault);
+            else
+                qunsetenv("LPDEST");
+        });
+        QVERIFY(QPrinterInfo::defaultPrinter().isNull());
+
+        const CupsPdfOutput output(queue);
+        form->Memo1->setPlainText(QStringLiteral("no default"));
+        QString presetPrinter;
+        answerNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QPrintDialog*>(modal);
+            if (!dialog) { // an error box in its place
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                presetPrinter = box ? box->text() : QStringLiteral("another window");
+                modal->close();
+                return;
+            }
+            presetPrinter = dialog->printer()->printerName();
+            auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+            QVERIFY(printers);
+            printers->setCurrentIndex(printers->findText(queue));
+            dialog->accept();
+        });
+        QMetaObject::invokeMethod(form->Print1, &QAction::trigger, Qt::QueuedConnection);
+        QTRY_VERIFY(!presetPrinter.isEmpty());
+        QVERIFY2(QPrinterInfo::availablePrinterNames().contains(presetPrinter), qPrintable(presetPrinter));
+
+        const QString printed = output.awaitNext();
+        QVERIFY2(!printed.isEmpty(), "cups-pdf wrote no file");
+        const auto removePrinted = qScopeGuard([&] { QFile::remove(printed); });
+        QVERIFY2(
+            pdfTitle(printed).contains(QStringLiteral("Orm's Dice Roller")), qPrintable(pdfTitle(printed)));
     }
 
     // A roll of many dice is one long line without a break opportunity: it wraps at the
