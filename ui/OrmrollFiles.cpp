@@ -23,7 +23,6 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Orm's Dice Roller");
 const QStringList TextFileFilters { QStringLiteral("Text files (*.TXT)"), QStringLiteral("All files (*.*)") };
 
 // The file dialogs. Saving refuses a name in a folder that does not exist, as the dialog's
@@ -116,7 +115,7 @@ void TForm1::showTitle()
 {
     // "[*]" shows the mark of unsaved changes while the notepad has them, and nothing else.
     const QString named = FileName.isEmpty() ? QString() : QStringLiteral(" - ") + bareFileName(FileName);
-    setWindowTitle(Title + named + QStringLiteral("[*]"));
+    setWindowTitle(MainWindowTitle + named + QStringLiteral("[*]"));
 }
 
 bool TForm1::fillNotepad(const QString& text)

@@ -1,30 +1,15 @@
 // File > Print: the notepad's lines as it displays them, in its font, on the chosen printer.
 #include "ui/Ormroll.h"
 
-#include "notepad/NotepadFile.h"
 #include "notepad/NotepadPrintSource.h"
 #include "notepad/PrinterSurface.h"
 #include "notepad/PrinterTextStream.h"
 #include "ui/AllPagesPrintDialog.h"
+#include "ui/NotesFilePath.h"
 
-#include <QFile>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScopedValueRollback>
-
-namespace {
-
-// Print queues and PDF titles show the job by the name the window title gives the notes: their
-// file's bare name, or the window's own title while they have no file.
-QString printJobName(const QString& fileName)
-{
-    if (fileName.isEmpty())
-        return QStringLiteral("Orm's Dice Roller");
-    const std::string bareName = notepad::BareFileName(QFile::encodeName(fileName).toStdString());
-    return QFile::decodeName(QByteArray::fromStdString(bareName));
-}
-
-} // namespace
 
 void TForm1::Print1Click(QObject*)
 {
@@ -60,7 +45,8 @@ void TForm1::createPrintDialog()
 void TForm1::printNotepad(QPrinter& target)
 {
     const QScopedValueRollback jobOpen(printJobOpen, true);
-    target.setDocName(printJobName(FileName));
+    // Print queues and PDF titles show the job by the name the window's title gives the notes.
+    target.setDocName(notesName(FileName));
     notepad::PrinterSurface surface(target);
     notepad::printLines(surface, notepad::printerFont(Memo1->font(), Memo1->logicalDpiY()),
         Memo1->palette().color(QPalette::Text), notepad::displayedLines(*Memo1->document()));
