@@ -1,5 +1,7 @@
 #include "ui/DiceApplication.h"
 
+#include "ui/WholeTitles.h"
+
 #include <QMessageBox>
 #include <QScopedValueRollback>
 #include <exception>
@@ -20,6 +22,7 @@ DiceApplication::DiceApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
     setApplicationName(title());
+    installEventFilter(new WholeTitles(this));
 }
 
 bool DiceApplication::notify(QObject* receiver, QEvent* event)

@@ -11,6 +11,7 @@
 #include "ui/Htdb.h"
 #include "ui/OddsWindow.h"
 #include "ui/Ormroll.h"
+#include "ui/WholeTitles.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -231,6 +233,43 @@ private slots:
         form->NumDice->setText(QStringLiteral("2"));
         form->DoRoll(form->RollButton);
         QVERIFY(notepad().startsWith(QStringLiteral("Dice Roll: { 2d6  }\n1: ")));
+    }
+
+    void boxesShowTheirWholeTitle_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("error box") << "error";
+        QTest::newRow("question") << "question";
+        QTest::newRow("progress box") << "progress";
+    }
+    void boxesShowTheirWholeTitle()
+    {
+        QFETCH(QString, kind);
+
+        // Short texts: the box's own text and buttons would leave it narrower than its title.
+        int width = 0;
+        int titleWidth = 0;
+        const auto measure = [&](QWidget* box) {
+            width = box->width();
+            titleWidth = WholeTitles::widthForTitle(*box);
+        };
+        if (kind == QLatin1String("progress")) {
+            QProgressDialog progress(QStringLiteral("x"), QStringLiteral("Cancel"), 0, 1, form.get());
+            progress.setWindowTitle(DiceApplication::title());
+            progress.show();
+            measure(&progress);
+        } else {
+            answerNextModal<QMessageBox>([&](QMessageBox* box) {
+                measure(box);
+                box->reject();
+            });
+            if (kind == QLatin1String("error"))
+                DiceApplication::showError(QStringLiteral("x"));
+            else
+                QMessageBox::question(form.get(), DiceApplication::title(), QStringLiteral("x?"));
+        }
+        QVERIFY(titleWidth > 0);
+        QVERIFY2(width >= titleWidth, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(titleWidth)));
     }
 
     void outerSizeAndPlace()
