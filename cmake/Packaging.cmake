@@ -19,6 +19,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.example.org/dice")
 # run time, so no link shows that they are needed.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# Qt's Wayland platform, for desktops that run Wayland (GNOME on Debian does); elsewhere the
+# program runs on X11, or through Xwayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 
 # Debian's place for the licence and the history of the package, under the package's name.
 set(DICE_DEBIAN ${PROJECT_SOURCE_DIR}/resources/debian)

@@ -24,10 +24,12 @@ run_packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
     fonts-dejavu-core
 )
-# The test suite: a virtual display, windows found and keys typed on it, PDF files read back,
-# the desktop entry and the AppStream metadata checked.
+# The test suite: a virtual display, windows found and keys typed on it, a Wayland compositor
+# and Qt's Wayland platform, PDF files read back, the desktop entry and the AppStream metadata
+# checked.
 test_packages=(
     xvfb xauth xdotool x11-utils
+    weston qt6-wayland
     poppler-utils
     desktop-file-utils appstream
 )

@@ -82,7 +82,10 @@ bool FixedFrame::eventFilter(QObject* watched, QEvent* event)
 
 void FixedFrame::removeResizing()
 {
-    // The offscreen platform answers for X11 too, without a connection.
+    // The Motif hints are X11's: on Wayland the window's fixed size alone tells the compositor,
+    // and the offscreen platform answers for X11 too, without a connection.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
     if (!connection || !window->windowHandle())
