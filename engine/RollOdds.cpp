@@ -1,29 +1,17 @@
 #include "engine/RollOdds.h"
 
-#include "common/HugePages.h"
-
-#include <fftw3.h>
+#include "engine/DiceSums.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <complex>
 #include <cstdlib>
 #include <limits>
-#include <map>
-#include <memory>
 #include <numeric>
 
 namespace engine {
 
 namespace {
-
-// Faces are counted from the lowest, 0 to faces - 1; a total is worked out in these steps and
-// moved to the real faces at the end.
-struct Dice {
-    std::int64_t count; // 1 or more
-    std::int64_t faces; // 1 or more
-};
 
 // Past this much work (element steps of the transforms and of the sums below) a roll takes
 // more than a moment to count, and the window must not stop for it.
@@ -56,127 +44,12 @@ double workOf(const Dice& dice, bool dropHigh, bool dropLow)
     return work + 2 * n * s * s;
 }
 
-using Chances = std::vector<double>;
-
-// A list of chances of the given size, all 0, in huge pages where it is large.
-Chances freshChances(std::size_t size)
-{
-    Chances chances;
-    chances.reserve(size);
-    common::adviseHugePages(chances.data(), size * sizeof(double));
-    chances.resize(size);
-    return chances;
-}
-
-struct FreeMemory {
-    void operator()(void* memory) const { std::free(memory); }
-};
-
-struct DestroyPlan {
-    void operator()(fftw_plan plan) const { fftw_destroy_plan(plan); }
-};
-using Plan = std::unique_ptr<std::remove_pointer_t<fftw_plan>, DestroyPlan>;
-
-// A real transform of one length and its inverse, in place in a buffer of its own.
-class Transform {
-public:
-    explicit Transform(std::int64_t length)
-        : length(length)
-        , bins(std::size_t(length / 2 + 1))
-        , buffer(allocate(bins * sizeof(fftw_complex)))
-        , spectrum(static_cast<fftw_complex*>(buffer.get()))
-        , values(static_cast<double*>(buffer.get()))
-        , forward(fftw_plan_dft_r2c_1d(int(length), values, spectrum, FFTW_ESTIMATE))
-        , backward(fftw_plan_dft_c2r_1d(int(length), spectrum, values, FFTW_ESTIMATE))
-    {
-        if (!forward || !backward)
-            throw std::bad_alloc();
-    }
-
-    // The chances of the sum of the dice when each shows one of its lowest width faces (a
-    // chance of 1/faces each), into sum: one die's spectrum raised to the number of dice.
-    void sumOfDice(const Dice& dice, std::int64_t width, Chances& sum)
-    {
-        std::fill_n(values, width, 1.0 / double(dice.faces));
-        std::fill_n(values + width, 2 * bins - std::size_t(width), 0.0);
-        fftw_execute(forward.get());
-        auto* spectrumBins = reinterpret_cast<std::complex<double>*>(spectrum);
-        for (std::size_t k = 0; k < bins; ++k)
-            spectrumBins[k] = power(spectrumBins[k], dice.count);
-        fftw_execute(backward.get());
-        const auto size = std::size_t(dice.count * (width - 1) + 1);
-        if (sum.capacity() < size)
-            sum = freshChances(size);
-        sum.resize(size);
-        const double scale = 1.0 / double(length);
-        for (std::size_t v = 0; v < size; ++v)
-            sum[v] = values[v] * scale;
-    }
-
-private:
-    static void* allocate(std::size_t size)
-    {
-        // Aligned for the transform's vector instructions, or for huge pages where it is large.
-        constexpr std::size_t hugePage = 2 * 1024 * 1024;
-        const std::size_t alignment = size >= hugePage ? hugePage : 64;
-        void* memory = std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
-        if (!memory)
-            throw std::bad_alloc();
-        common::adviseHugePages(memory, size);
-        return memory;
-    }
-
-    // Written out: std::complex's product checks for infinities at every step, and the
-    // spectrum holds none.
-    static std::complex<double> times(std::complex<double> a, std::complex<double> b)
-    {
-        return { a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real() };
-    }
-
-    // By squaring: a few products, each as exact as one product can be.
-    static std::complex<double> power(std::complex<double> base, std::int64_t exponent)
-    {
-        std::complex<double> result = 1.0;
-        for (; exponent > 0; exponent /= 2) {
-            if (exponent % 2)
-                result = times(result, base);
-            base = times(base, base);
-        }
-        return result;
-    }
-
-    std::int64_t length;
-    std::size_t bins;
-    std::unique_ptr<void, FreeMemory> buffer;
-    fftw_complex* spectrum;
-    double* values;
-    Plan forward, backward;
-};
-
-// The transforms one count uses. The odds are worked out again at every change of the roll,
-// and making a transform works out its sines and touches fresh memory: short ones are kept
-// for the next count (at most twice the longest kept, as lengths are powers of two), long
-// ones only for this count.
-class Transforms {
-public:
-    Transform& of(std::int64_t length)
-    {
-        constexpr std::int64_t longestKept = std::int64_t { 1 } << 17;
-        static std::map<std::int64_t, Transform> kept;
-        auto& transforms = length <= longestKept ? kept : forThisCount;
-        return transforms.try_emplace(length, length).first->second;
-    }
-
-private:
-    std::map<std::int64_t, Transform> forThisCount;
-};
-
 // The sums of the dice over widths of faces 1, 2, 3 ..., made in rising order as they are
 // asked for; the last three made are at hand, which is all that dropping dice needs at once.
 class SumsByWidth {
 public:
     explicit SumsByWidth(const Dice& dice)
-        : dice(dice)
+        : sums(dice, dice.faces)
     {
     }
 
@@ -186,16 +59,14 @@ public:
     {
         static const Chances impossible;
         for (; widest < width; ++widest)
-            transforms.of(transformLength(dice.count * widest + 1))
-                .sumOfDice(dice, widest + 1, recent[slot(widest + 1)]);
+            sums.sumOf(widest + 1, recent[slot(widest + 1)]);
         return width <= 0 ? impossible : recent[slot(width)];
     }
 
 private:
     static std::size_t slot(std::int64_t width) { return std::size_t(width % 3); }
 
-    const Dice& dice;
-    Transforms transforms;
+    DiceSums sums;
     std::array<Chances, 3> recent;
     std::int64_t widest = 0;
 };
@@ -323,9 +194,7 @@ Totals countedTotals(const Dice& dice, bool dropHigh, bool dropLow)
         return totals;
     }
     Totals totals { 0, {} };
-    Transforms transforms;
-    transforms.of(transformLength(dice.count * (dice.faces - 1) + 1))
-        .sumOfDice(dice, dice.faces, totals.chance);
+    DiceSums(dice, dice.faces).sumOf(dice.faces, totals.chance);
     return totals;
 }
 

@@ -1,7 +1,8 @@
 // The exact odds of one repetition of a roll: the chance of every total it can give.
 //
 // The dice are counted, not sampled. The sum of identical dice is one die's chances raised to
-// the number of dice through a Fourier transform; dropping the highest or the lowest die
+// the number of dice, by repeated squaring or through a Fourier transform (DiceSums.h);
+// dropping the highest or the lowest die
 // conditions on the lowest and highest faces (every die between them, at least one on each).
 // The rules are those of the roll itself: the minimum raises a total below it, a die that is
 // both the highest and the lowest is subtracted twice, and a drop with no dice subtracts
