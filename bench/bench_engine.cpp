@@ -91,7 +91,7 @@ void BM_SumOfDice(benchmark::State& state)
 {
     const engine::Dice dice { state.range(0), state.range(1) };
     const auto method = state.range(2) ? engine::SumMethod::Transform : engine::SumMethod::Squaring;
-    engine::DiceSums sums(dice, dice.faces);
+    engine::DiceSums sums(dice, dice.faces, dice.faces);
     engine::Chances sum;
     sums.sumOf(dice.faces, sum, method);
     for (auto _ : state) {
@@ -107,6 +107,7 @@ BENCHMARK(BM_SumOfDice)
     ->Args({ 3, 6, 1 })
     ->Args({ 10000, 100, 1 })
     ->Args({ 1000, 1000, 1 })
+    ->Args({ 4194, 1001, 1 })
     ->Unit(benchmark::kMicrosecond);
 
 // Argument: length. A plan of a forward and an inverse real transform as the engine makes them,

@@ -19,16 +19,18 @@ namespace engine {
 namespace {
 
 // What a sum costs, in nanoseconds, as bench_engine's BM_SumOfDice and BM_TransformPlans
-// measured it (one core of a loaded two-core machine, optimised as in a release with debugging
-// information): a product of two chances while squaring; a transform of length L, with one
-// die's spectrum raised to n dice, per L (log2 L + 2 log2 n + 1), the most of any length (the
-// longest ones, which leave the processor's caches); and a forward and an inverse plan of
-// length L, which FFTW works out at a millisecond or so for every doubling of the length from
-// 32, plus a little per value.
+// measured it (one core of a loaded two-core virtual machine, optimised as in a release with
+// debugging information):
+// - a product of two chances while squaring;
+// - a transform of length L, with one die's spectrum raised to n dice, per L (log2 L + 2 log2 n
+//   + 1), the most of any length (the longest ones leave the processor's caches);
+// - a forward and an inverse plan of length L, which FFTW works out in about a millisecond for
+//   every doubling of the length from 32, plus per value its sines and the first touch of the
+//   fresh memory that the transform and a long sum write (costly on a virtual machine).
 constexpr double SquaringProductNs = 0.9;
 constexpr double TransformNs = 0.9;
 constexpr double PlanNsPerDoubling = 1.2e6;
-constexpr double PlanNsPerLength = 20;
+constexpr double PlanNsPerLength = 100;
 
 // Plans up to this length are kept for the process: at most twice this many doubles for all of
 // them together, as lengths are powers of two. Longer ones last as long as one count.
@@ -176,19 +178,19 @@ void multiplyPalindromes(const Chances& a, const Chances& b, Chances& product)
 
 // The die's chances raised to the number of dice, by squaring from the highest bit down. The
 // chances are never negative, so no term cancels another and the smallest keep their digits.
-void sumBySquaring(const Dice& dice, std::int64_t width, Chances& sum)
+// die and product are room kept from one sum to the next.
+void sumBySquaring(const Dice& dice, std::int64_t width, Chances& sum, Chances& die, Chances& product)
 {
-    const Chances die(std::size_t(width), 1.0 / double(dice.faces));
-    Chances power = die, product;
+    die.assign(std::size_t(width), 1.0 / double(dice.faces));
+    sum.assign(die.begin(), die.end());
     for (int bit = std::bit_width(std::uint64_t(dice.count)) - 2; bit >= 0; --bit) {
-        multiplyPalindromes(power, power, product);
-        power.swap(product);
+        multiplyPalindromes(sum, sum, product);
+        sum.swap(product);
         if ((dice.count >> bit) & 1) {
-            multiplyPalindromes(power, die, product);
-            power.swap(product);
+            multiplyPalindromes(sum, die, product);
+            sum.swap(product);
         }
     }
-    sum = std::move(power);
 }
 
 // The products that sumBySquaring makes: about half of each pair of chances multiplied.
@@ -248,6 +250,22 @@ Way quickestWay(const Dice& dice, std::int64_t width, std::int64_t lengthAtHand)
     return way;
 }
 
+// Whether a count that asks for the sums of every width from narrowest to widest does better
+// with the widest one's plan made first: a transform of that length then serves each sum that
+// it makes quicker than squaring.
+bool widestPlanPays(const Dice& dice, std::int64_t narrowest, std::int64_t widest)
+{
+    const std::int64_t length = transformLength(sumSize(dice, widest));
+    const double transform = transformNs(dice, length);
+    double squaring = 0, planned = planNs(length);
+    for (std::int64_t width = narrowest; width <= widest && planned >= squaring; ++width) {
+        const double ns = squaringNs(dice, width);
+        squaring += ns;
+        planned += std::min(ns, transform);
+    }
+    return planned < squaring;
+}
+
 } // namespace
 
 Chances freshChances(std::size_t size)
@@ -264,14 +282,18 @@ public:
     TransformsByLength byLength;
 };
 
-DiceSums::DiceSums(const Dice& dice, std::int64_t widest)
+DiceSums::DiceSums(const Dice& dice, std::int64_t narrowest, std::int64_t widest)
     : dice(dice)
     , longTransforms(std::make_unique<LongTransforms>())
 {
-    // The widest sum's plan serves every narrower sum too: made first, when that sum needs it.
-    const Way way = quickestWay(dice, widest, 0);
-    if (way.length)
-        transformOf(way.length, longTransforms->byLength);
+    // Otherwise every sum is squared, in room for the widest, so that sums of rising widths
+    // do not each take fresh memory.
+    if (widestPlanPays(dice, narrowest, widest)) {
+        transformOf(transformLength(sumSize(dice, widest)), longTransforms->byLength);
+    } else {
+        squaringDie.reserve(std::size_t(widest));
+        squaringProduct.reserve(std::size_t(sumSize(dice, widest)));
+    }
 }
 
 DiceSums::~DiceSums() = default;
@@ -283,20 +305,20 @@ void DiceSums::sumOf(std::int64_t width, Chances& sum, SumMethod method)
     if (method == SumMethod::Quickest)
         length = quickestWay(dice, width, lengthAtHand(size, longTransforms->byLength)).length;
     if (method == SumMethod::Squaring || length == 0)
-        sumBySquaring(dice, width, sum);
+        sumBySquaring(dice, width, sum, squaringDie, squaringProduct);
     else
         transformOf(length, longTransforms->byLength).sumOfDice(dice, width, sum);
 }
 
 double secondsOfSums(const Dice& dice, std::int64_t widthsFrom, std::int64_t widthsTo, double budget)
 {
-    // As DiceSums makes them from no plans: the widest one's first.
+    // As DiceSums makes them from no plans.
     std::set<std::int64_t> planned;
     double ns = 0;
-    const Way widest = quickestWay(dice, widthsTo, 0);
-    if (widest.length) {
-        planned.insert(widest.length);
-        ns += planNs(widest.length);
+    if (widestPlanPays(dice, widthsFrom, widthsTo)) {
+        const std::int64_t length = transformLength(sumSize(dice, widthsTo));
+        planned.insert(length);
+        ns += planNs(length);
     }
     for (std::int64_t width = widthsFrom; width <= widthsTo && ns <= budget * 1e9; ++width) {
         const auto found = planned.lower_bound(sumSize(dice, width));

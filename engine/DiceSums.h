@@ -31,8 +31,8 @@ enum class SumMethod { Quickest, Squaring, Transform };
 // The sums of one roll's dice, made as often as one count of its odds asks for them.
 class DiceSums {
 public:
-    // widest: the widest sum the count asks for.
-    DiceSums(const Dice& dice, std::int64_t widest);
+    // The count asks for the sums of each width from narrowest to widest, or of some of them.
+    DiceSums(const Dice& dice, std::int64_t narrowest, std::int64_t widest);
     ~DiceSums();
 
     // The chances of the dice's sum when each die shows one of its lowest width faces (1 to
@@ -44,6 +44,8 @@ private:
 
     Dice dice;
     std::unique_ptr<LongTransforms> longTransforms;
+    // Room for squaring, kept from one sum to the next.
+    Chances squaringDie, squaringProduct;
 };
 
 // The seconds that the sums of widths from widthsFrom to widthsTo, made once each in rising

@@ -49,8 +49,11 @@ double workOf(const Dice& dice, bool dropHigh, bool dropLow)
 class SumsByWidth {
 public:
     explicit SumsByWidth(const Dice& dice)
-        : sums(dice, dice.faces)
+        : sums(dice, 1, dice.faces)
     {
+        // Room for the widest, so that sums of rising widths do not each take fresh memory.
+        for (Chances& sum : recent)
+            sum.reserve(std::size_t(dice.count * (dice.faces - 1) + 1));
     }
 
     // The sums for a width of faces from 0 (none at all: impossible, an empty list) up to one
@@ -194,7 +197,7 @@ Totals countedTotals(const Dice& dice, bool dropHigh, bool dropLow)
         return totals;
     }
     Totals totals { 0, {} };
-    DiceSums(dice, dice.faces).sumOf(dice.faces, totals.chance);
+    DiceSums(dice, dice.faces, dice.faces).sumOf(dice.faces, totals.chance);
     return totals;
 }
 

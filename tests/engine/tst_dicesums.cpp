@@ -42,7 +42,7 @@ void TestDiceSums::methodsAgree()
     QFETCH(qint64, faces);
     QFETCH(qint64, width);
     QFETCH(qint64, widest);
-    DiceSums sums({ count, faces }, widest);
+    DiceSums sums({ count, faces }, width, widest);
     Chances squared, transformed, quickest;
     sums.sumOf(width, quickest);
     sums.sumOf(width, squared, SumMethod::Squaring);
