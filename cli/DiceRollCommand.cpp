@@ -30,7 +30,9 @@ in hexadecimal after "$".
   --times N     repeat the roll N times, in place of its own "Nx"
   --seed N      start the generator at state N (0 to 4294967295), so that the
                 same command rolls the same dice again
-  --odds        write the exact odds of one repetition instead of rolling
+  --odds        write the exact odds of one repetition instead of rolling; a roll
+                of more than 4194304 possible totals, or more than about a
+                second's work to count, is refused with what would fit
   --help        show this help and exit
   --version     show the version and exit
 

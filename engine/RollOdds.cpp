@@ -6,42 +6,76 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <numeric>
+#include <string>
 
 namespace engine {
 
 namespace {
 
-// Past this much work (element steps of the transforms and of the sums below) a roll takes
-// more than a moment to count, and the window must not stop for it.
-constexpr double MaxWork = 5e7;
+// Past this much work, by the estimate of secondsOfSums and of the additions below, a count
+// keeps the window waiting too long.
+constexpr double MostSeconds = 1.0;
+// Past this many totals, the memory a count takes grows beyond what a moment's work needs: a
+// transform of this length, its plans and the totals themselves, some hundred megabytes.
+constexpr std::int64_t MostTotals = std::int64_t { 1 } << 22;
 
-std::int64_t transformLength(std::int64_t values)
+// What the additions that drop dice cost, in nanoseconds each: about 2 n s s of them for n dice
+// of s faces (two terms per lowest or highest face, or one spread term per width).
+constexpr double AdditionNs = 0.25;
+
+// The possible totals of the faces less the dropped ones: those of the dice kept, or, when a
+// single die is dropped both ways, minus its faces.
+std::int64_t totalsOf(const Dice& dice, bool dropHigh, bool dropLow)
 {
-    std::int64_t length = 1;
-    while (length < values)
-        length *= 2;
-    return length;
+    const std::int64_t kept = dice.count - dropHigh - dropLow;
+    return std::abs(kept) * (dice.faces - 1) + 1;
 }
 
-// The work of counting n dice whose faces lie in a range of the given width.
-double sumWork(std::int64_t count, std::int64_t width)
+// Whether a count of these odds stays within the totals and the seconds above.
+bool withinReach(const Dice& dice, bool dropHigh, bool dropLow)
 {
-    const double length = double(transformLength(count * (width - 1) + 1));
-    return length * (std::log2(length) + 2 * std::log2(double(count)) + 1);
-}
-
-double workOf(const Dice& dice, bool dropHigh, bool dropLow)
-{
-    const double n = double(dice.count), s = double(dice.faces);
+    if (totalsOf(dice, dropHigh, dropLow) > MostTotals)
+        return false;
     if (!dropHigh && !dropLow)
-        return sumWork(dice.count, dice.faces);
-    double work = 0;
-    for (std::int64_t width = 1; width <= dice.faces && work <= MaxWork; ++width)
-        work += sumWork(dice.count, width);
-    // Adding the shifted sums: two per lowest or highest face, or a spread one per width.
-    return work + 2 * n * s * s;
+        return secondsOfSums(dice, dice.faces, dice.faces, MostSeconds) <= MostSeconds;
+    const double n = double(dice.count), s = double(dice.faces);
+    const double adding = AdditionNs * 2 * n * s * s / 1e9;
+    return adding <= MostSeconds
+        && adding + secondsOfSums(dice, 1, dice.faces, MostSeconds - adding) <= MostSeconds;
+}
+
+// A value from 1 to below tooMany for which fits holds and fails one above, or 0 for none:
+// the largest, where fits holds for every value up to one where it holds.
+std::int64_t largestFitting(std::int64_t tooMany, const std::function<bool(std::int64_t)>& fits)
+{
+    std::int64_t fitting = 0;
+    while (fitting + 1 < tooMany) {
+        const std::int64_t middle = fitting + (tooMany - fitting) / 2;
+        (fits(middle) ? fitting : tooMany) = middle;
+    }
+    return fitting;
+}
+
+// The refusal of a roll out of reach, saying with how many dice, or how many sides, it would fit.
+OddsOutOfReach tooManyTotals(const Dice& dice, bool fudge, bool dropHigh, bool dropLow)
+{
+    const std::int64_t mostDice = largestFitting(dice.count, [&](std::int64_t count) {
+        return withinReach({ count, dice.faces }, dropHigh, dropLow);
+    });
+    const std::int64_t mostSides = fudge ? 0 : largestFitting(dice.faces, [&](std::int64_t faces) {
+        return withinReach({ dice.count, faces }, dropHigh, dropLow);
+    });
+    std::string fitting;
+    if (mostDice > 0)
+        fitting = "with up to " + std::to_string(mostDice) + (mostDice == 1 ? " die" : " dice");
+    if (mostSides > 1)
+        fitting
+            += (fitting.empty() ? "with up to " : ", or with up to ") + std::to_string(mostSides) + " sides";
+    return OddsOutOfReach("This roll has too many possible totals to work out in about a second"
+        + (fitting.empty() ? std::string() : "; it would fit " + fitting));
 }
 
 // The sums of the dice over widths of faces 1, 2, 3 ..., made in rising order as they are
@@ -267,6 +301,12 @@ double RollDistribution::chanceAtLeast(std::int32_t target) const
     return std::clamp(chance, std::numeric_limits<double>::denorm_min(), std::nextafter(1.0, 0.0));
 }
 
+bool OddsWithinReach(std::int32_t NumDice, std::int32_t Sides, bool DropHigh, bool DropLow)
+{
+    return Sides >= 0
+        && (NumDice <= 0 || withinReach({ NumDice, Sides == 0 ? 3 : Sides }, DropHigh, DropLow));
+}
+
 RollDistribution DistributionOfRoll(std::int32_t NumDice, std::int32_t Sides, std::int32_t Modifier,
     std::int32_t Minimum, bool DropHigh, bool DropLow)
 {
@@ -275,12 +315,11 @@ RollDistribution DistributionOfRoll(std::int32_t NumDice, std::int32_t Sides, st
     const bool fudge = Sides == 0;
     const Dice dice { std::max<std::int64_t>(NumDice, 0), fudge ? 3 : Sides };
     const std::int64_t lowestFace = fudge ? -1 : 1;
+    if (!OddsWithinReach(NumDice, Sides, DropHigh, DropLow))
+        throw tooManyTotals(dice, fudge, DropHigh, DropLow);
     // With no dice, nothing is dropped and the total is the modifier.
     DropHigh = DropHigh && dice.count > 0;
     DropLow = DropLow && dice.count > 0;
-    if (dice.count > 0 && workOf(dice, DropHigh, DropLow) > MaxWork)
-        throw OddsOutOfReach("This roll has too many possible totals to work out in a moment; "
-                             "try fewer dice or fewer sides");
 
     Totals totals = dice.count == 0 ? Totals { 0, { 1.0 } } : countedTotals(dice, DropHigh, DropLow);
     const std::int64_t keptDice = dice.count - DropHigh - DropLow;

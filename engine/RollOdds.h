@@ -15,7 +15,7 @@
 
 namespace engine {
 
-// A roll whose odds are not worked out: too many possible totals to count in a moment,
+// A roll whose odds are not worked out: too many possible totals to count in about a second,
 // dice with a negative number of sides, or totals that wrap around.
 class OddsOutOfReach : public std::runtime_error {
 public:
@@ -41,6 +41,11 @@ struct RollDistribution {
 // the minimum and the drops of a roll. Throws OddsOutOfReach.
 RollDistribution DistributionOfRoll(std::int32_t NumDice, std::int32_t Sides, std::int32_t Modifier,
     std::int32_t Minimum, bool DropHigh, bool DropLow);
+
+// Whether the odds of such a roll are worked out (DistributionOfRoll throws OddsOutOfReach
+// otherwise): at most 4194304 possible totals, which take at most about a second to count by
+// the engine's estimate of its work, the same on every machine.
+bool OddsWithinReach(std::int32_t NumDice, std::int32_t Sides, bool DropHigh, bool DropLow);
 
 // The chance that at least one of times repetitions reaches what one reaches with chanceEach;
 // 0 for no repetitions.

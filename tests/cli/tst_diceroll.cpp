@@ -53,6 +53,17 @@ QString notepadLines(std::uint32_t state, const engine::RollRequest& request, bo
 
 const QString TryHelp = "Try 'dice-roll --help' for more information.\n";
 
+// The engine's refusal of a roll's odds, which the odds window shows too.
+QString refusedOdds(std::int32_t dice, std::int32_t sides, bool dropHigh, bool dropLow)
+{
+    try {
+        engine::DistributionOfRoll(dice, sides, 0, engine::NoMinimum, dropHigh, dropLow);
+    } catch (const engine::OddsOutOfReach& refusal) {
+        return QString::fromStdString(refusal.what());
+    }
+    return QStringLiteral("(no refusal: the engine worked it out)");
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(engine::RollRequest)
@@ -178,6 +189,8 @@ void TestDiceRoll::refused_data()
                                           << "dice-roll: '100001' is too many repetitions (at most 100000)\n";
     QTest::newRow("odds out of reach") << QStringList { "--odds",
         "2d-6" } << "dice-roll: The odds of dice with a negative number of sides are not worked out\n";
+    QTest::newRow("odds of too many totals") << QStringList { "--odds", "1000d1000", "-high", "-low" }
+                                             << "dice-roll: " + refusedOdds(1000, 1000, true, true) + "\n";
 }
 
 // Nothing goes to standard output when a command is refused.
