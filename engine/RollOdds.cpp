@@ -194,7 +194,10 @@ Totals dropBoth(const Dice& dice)
     const std::int64_t n = dice.count, s = dice.faces;
     Totals totals = roomForDrops(dice);
     SumsByWidth sums(dice);
+    // Both grow with the width: room for the widest, so that no width takes fresh memory.
     Chances pairTerm, running;
+    pairTerm.reserve(std::size_t(n * (s - 1) + 1));
+    running.reserve(std::size_t(n * (s - 1) + 1));
     for (std::int64_t w = 1; w <= s; ++w) {
         // All in m .. M less all in m + 1 .. M, less the same for m .. M - 1 (n further on).
         const Chances& all = sums.of(w);
