@@ -1,6 +1,5 @@
 #include "engine/RollShorthand.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace engine {
@@ -15,26 +14,6 @@ bool isDigit(char c)
 bool isHexDigit(char c)
 {
     return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-// The most of a shorthand a message quotes: about a line's worth with the rest of the message.
-constexpr std::size_t QuotedAtMost = 60;
-
-// The text in quotes; a longer one only around the place at, "..." standing for the rest. A
-// cut never splits a character of several bytes (UTF-8).
-std::string quotedAround(std::string_view text, std::size_t at)
-{
-    if (text.size() <= QuotedAtMost)
-        return "'" + std::string(text) + "'";
-    const auto continues = [&](std::size_t i) { return i < text.size() && (text[i] & 0xC0) == 0x80; };
-    std::size_t from = std::min(at - std::min(at, QuotedAtMost / 2), text.size() - QuotedAtMost);
-    std::size_t to = from + QuotedAtMost;
-    while (continues(from))
-        ++from;
-    while (continues(to))
-        --to;
-    return (from > 0 ? "'..." : "'") + std::string(text.substr(from, to - from))
-        + (to < text.size() ? "...'" : "'");
 }
 
 // Walks through a shorthand from left to right. Spaces are free between the parts, but those
@@ -218,7 +197,7 @@ private:
 
     [[noreturn]] void fail(const std::string& expected) const
     {
-        throw ShorthandError(quotedAround(text, at) + " is not a roll: expected " + expected + " at column "
+        throw ShorthandError(QuotedShortly(text, at) + " is not a roll: expected " + expected + " at column "
             + std::to_string(at + 1));
     }
 };

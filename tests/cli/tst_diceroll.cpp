@@ -187,6 +187,15 @@ void TestDiceRoll::refused_data()
         << QStringList { "--times", "two", "2d6" } << "dice-roll: 'two' is not a valid integer value\n";
     QTest::newRow("too many repetitions") << QStringList { "--times", "100001", "2d6" }
                                           << "dice-roll: '100001' is too many repetitions (at most 100000)\n";
+    // A megabyte of input comes back as a line's worth.
+    QTest::newRow("long roll") << QStringList { "4d6" + QString(1 << 20, ' ') + "-lo" }
+                               << "dice-roll: '..." + QString(57, ' ')
+            + "-lo' is not a roll: expected a modifier, \"-high\", \"-low\", \">=\" or the end at column "
+              "1048580\n";
+    QTest::newRow("long number") << QStringList { "--times", QString(1 << 20, '9'), "2d6" }
+                                 << "dice-roll: '" + QString(60, '9') + "...' is not a valid integer value\n";
+    QTest::newRow("long repetitions") << QStringList { "--times", QString(1 << 20, '0') + "100001",
+        "2d6" } << "dice-roll: '" + QString(60, '0') + "...' is too many repetitions (at most 100000)\n";
     QTest::newRow("odds out of reach") << QStringList { "--odds",
         "2d-6" } << "dice-roll: The odds of dice with a negative number of sides are not worked out\n";
     QTest::newRow("odds of too many totals") << QStringList { "--odds", "1000d1000", "-high", "-low" }
