@@ -286,8 +286,9 @@ DiceSums::DiceSums(const Dice& dice, std::int64_t narrowest, std::int64_t widest
     : dice(dice)
     , longTransforms(std::make_unique<LongTransforms>())
 {
-    // Otherwise every sum is squared, in room for the widest, so that sums of rising widths
-    // do not each take fresh memory.
+    // The widest sum's plan first, where it pays over the whole count; otherwise the sums are
+    // mostly squared, in room for the widest, so that rising widths do not each take fresh
+    // memory.
     if (widestPlanPays(dice, narrowest, widest)) {
         transformOf(transformLength(sumSize(dice, widest)), longTransforms->byLength);
     } else {
