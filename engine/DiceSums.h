@@ -2,7 +2,7 @@
 // with the roll, and the estimate of that work by which a roll too large to count is refused.
 //
 // A sum is multiplied out directly, by repeated squaring, or goes through a Fourier transform,
-// whichever the measured costs below make quicker. A transform first needs a plan for its
+// whichever the costs measured by bench_engine (DiceSums.cpp) make quicker. A transform first needs a plan for its
 // length, which costs far more than the transform itself; plans of moderate lengths are kept for
 // the rest of the process, so that the odds window's recounts after a change of the roll only
 // pay for the transforms.
