@@ -1,9 +1,12 @@
 // Speed of the dice engine: the draw against a bare multiply-add loop, one roll of 1001 dice,
-// and the largest roll the form accepts.
+// the largest roll the form accepts, and the sums of dice that the exact odds are made of, by
+// each way of working them out, with the plans of the Fourier transforms they need.
+#include "engine/DiceSums.h"
 #include "engine/RollEngine.h"
 #include "engine/RollNotation.h"
 
 #include <benchmark/benchmark.h>
+#include <fftw3.h>
 
 #include <array>
 #include <cstdint>
@@ -81,6 +84,49 @@ BENCHMARK(BM_ComposeRoll)
     ->Args({ 1000, 1000, 1 })
     ->Args({ 1000, 1000, 0 })
     ->Unit(benchmark::kMillisecond);
+
+// Arguments: dice, faces, method (0 squaring, 1 transform with its plan at hand). The costs
+// that engine/DiceSums.cpp weighs the two by come from here.
+void BM_SumOfDice(benchmark::State& state)
+{
+    const engine::Dice dice { state.range(0), state.range(1) };
+    const auto method = state.range(2) ? engine::SumMethod::Transform : engine::SumMethod::Squaring;
+    engine::DiceSums sums(dice, dice.faces, dice.faces);
+    engine::Chances sum;
+    sums.sumOf(dice.faces, sum, method);
+    for (auto _ : state) {
+        sums.sumOf(dice.faces, sum, method);
+        benchmark::DoNotOptimize(sum.data());
+    }
+    state.counters["totals"] = double(sum.size());
+}
+BENCHMARK(BM_SumOfDice)
+    ->ArgNames({ "dice", "faces", "transform" })
+    ->ArgsProduct({ { 10, 100, 1000 }, { 6, 20, 100 }, { 0, 1 } })
+    ->Args({ 3, 6, 0 })
+    ->Args({ 3, 6, 1 })
+    ->Args({ 10000, 100, 1 })
+    ->Args({ 1000, 1000, 1 })
+    ->Args({ 4194, 1001, 1 })
+    ->Unit(benchmark::kMicrosecond);
+
+// Argument: length. A plan of a forward and an inverse real transform as the engine makes them,
+// made afresh: FFTW remembers what it planned before, which is forgotten first.
+void BM_TransformPlans(benchmark::State& state)
+{
+    const auto length = int(state.range(0));
+    double* buffer = fftw_alloc_real(std::size_t(length + 2));
+    auto* spectrum = reinterpret_cast<fftw_complex*>(buffer);
+    for (auto _ : state) {
+        fftw_forget_wisdom();
+        fftw_plan forward = fftw_plan_dft_r2c_1d(length, buffer, spectrum, FFTW_ESTIMATE);
+        fftw_plan backward = fftw_plan_dft_c2r_1d(length, spectrum, buffer, FFTW_ESTIMATE);
+        fftw_destroy_plan(forward);
+        fftw_destroy_plan(backward);
+    }
+    fftw_free(buffer);
+}
+BENCHMARK(BM_TransformPlans)->RangeMultiplier(8)->Range(64, 1 << 21)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

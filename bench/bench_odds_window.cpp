@@ -8,6 +8,12 @@
 // window, then the events that are still queued). The table gives the median and the largest
 // time over the keystrokes of each roll. Aim: under 50 ms for rolls up to 20 dice of 20 sides.
 //
+// Before the table, the window's first counts in the process, open on the form's 2d6: the
+// number of dice set to 100, then, with both drops checked, the sides set to 100, the first
+// roll that needs Fourier transforms and so their plans. Each is timed from the field's change
+// until the window has counted and shown the new figures (the chart waiting to be painted),
+// and until it is drawn. Aims for the count: 2 ms and 30 ms.
+//
 //     bench_odds_window [keystrokes]      (50 by default)
 #include "ui/DiceApplication.h"
 #include "ui/OddsWindow.h"
@@ -67,6 +73,33 @@ double median(std::vector<double> values)
 
 // One keystroke into the modifier, which now ends in the selected digit, until both windows
 // are drawn; in milliseconds.
+void setRoll(TForm1& form, const char* dice, const char* sides, bool dropHigh, bool dropLow)
+{
+    form.NumDice->setText(QString::fromLatin1(dice));
+    form.NumSides->setText(QString::fromLatin1(sides));
+    form.Modifier->setText(QStringLiteral("+0"));
+    form.DropHigh->setChecked(dropHigh);
+    form.DropLow->setChecked(dropLow);
+    QCoreApplication::processEvents();
+}
+
+// A field set to a new text: until the odds window has counted (its figures set), and until it
+// is drawn, in milliseconds.
+struct Change {
+    double countedMs, drawnMs;
+};
+
+Change timedChange(QLineEdit* field, const char* text, TOddsWindow& odds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    field->setText(QString::fromLatin1(text));
+    const double counted = double(clock.nsecsElapsed()) / 1e6;
+    odds.repaint();
+    QCoreApplication::processEvents();
+    return { counted, double(clock.nsecsElapsed()) / 1e6 };
+}
+
 double timedKeystroke(TForm1& form, TOddsWindow& odds, Qt::Key digit)
 {
     QElapsedTimer clock;
@@ -90,6 +123,19 @@ int main(int argc, char* argv[])
     TOddsWindow odds;
     OddsWindow = &odds;
     odds.showOdds();
+    QCoreApplication::processEvents();
+
+    const Change firstPlain = timedChange(form.NumDice, "100", odds);
+    form.DropHigh->setChecked(true);
+    form.DropLow->setChecked(true);
+    QCoreApplication::processEvents();
+    const Change firstTransformed = timedChange(form.NumSides, "100", odds);
+    std::printf("Odds window, first counts in the process, from a field's change\n");
+    std::printf("%-20s %10s %10s\n", "roll", "counted ms", "drawn ms");
+    std::printf(
+        "%-20s %10.2f %10.2f   aim: counted under 2 ms\n", "100d6", firstPlain.countedMs, firstPlain.drawnMs);
+    std::printf("%-20s %10.2f %10.2f   aim: counted under 30 ms\n\n", "100d100, drop both",
+        firstTransformed.countedMs, firstTransformed.drawnMs);
     form.Modifier->setFocus();
     QCoreApplication::processEvents();
 
@@ -100,12 +146,7 @@ int main(int argc, char* argv[])
     bool allShown = true;
     for (const Roll& roll : rolls) {
         for (const Drops& drop : drops) {
-            form.NumDice->setText(QString::fromLatin1(roll.dice));
-            form.NumSides->setText(QString::fromLatin1(roll.sides));
-            form.Modifier->setText(QStringLiteral("+0"));
-            form.DropHigh->setChecked(drop.high);
-            form.DropLow->setChecked(drop.low);
-            QCoreApplication::processEvents();
+            setRoll(form, roll.dice, roll.sides, drop.high, drop.low);
 
             std::vector<double> times;
             int changes = 0;
@@ -140,5 +181,5 @@ int main(int argc, char* argv[])
     std::printf("\nLongest keystroke up to 20d20: %.2f ms (aim: under 50 ms)%s\n", worstAimed,
         allShown ? "" : "; some rolls within the aim were refused");
     OddsWindow = nullptr;
-    return worstAimed < 50 && allShown ? 0 : 1;
+    return worstAimed < 50 && allShown && firstPlain.countedMs < 2 && firstTransformed.countedMs < 30 ? 0 : 1;
 }

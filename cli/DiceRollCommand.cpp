@@ -6,7 +6,9 @@
 #include "engine/RollOdds.h"
 #include "engine/RollShorthand.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <optional>
 #include <ostream>
 #include <random>
@@ -30,7 +32,10 @@ in hexadecimal after "$".
   --times N     repeat the roll N times, in place of its own "Nx"
   --seed N      start the generator at state N (0 to 4294967295), so that the
                 same command rolls the same dice again
-  --odds        write the exact odds of one repetition instead of rolling
+  --luck        after each result, the share of rolls that give at least as much
+  --odds        write the exact odds of one repetition instead of rolling; a roll
+                of more than 4194304 possible totals, or more than about a
+                second's work to count, is refused with what would fit
   --help        show this help and exit
   --version     show the version and exit
 
@@ -49,7 +54,7 @@ struct Command {
     engine::RollOptions options { true, true, false };
     std::optional<std::string> times;
     std::optional<std::uint32_t> seed;
-    bool odds = false, help = false, version = false;
+    bool odds = false, luck = false, help = false, version = false;
 };
 
 std::uint32_t readSeed(const std::string& text)
@@ -91,6 +96,8 @@ Command readCommandLine(const std::vector<std::string>& args)
             command.options.MultilineRoll = false;
         else if (arg == "--odds")
             command.odds = true;
+        else if (arg == "--luck")
+            command.luck = true;
         else if (arg == "--help")
             command.help = true;
         else if (arg == "--version")
@@ -119,6 +126,42 @@ void seedGenerator(const std::optional<std::uint32_t>& seed)
     engine::Seeded = true;
 }
 
+// A result with its luck: "14 (at least as high in 27.2 % of rolls)". The total is the
+// result's last number, after " = " when every die is listed.
+std::string withLuck(const std::string& result, const engine::RollDistribution& odds)
+{
+    const std::size_t equals = result.rfind(" = ");
+    const std::int32_t total = std::stoi(result.substr(equals == std::string::npos ? 0 : equals + 3));
+    const double chance = odds.chanceAtLeast(total);
+    char percent[16];
+    std::snprintf(percent, sizeof percent, "%.1f", chance * 100);
+    std::string shown = percent;
+    if (shown == "0.0")
+        shown = "<0.1";
+    else if (shown == "100.0")
+        shown = chance < 1 ? ">99.9" : "100";
+    return result + " (at least as high in " + shown + " % of rolls)";
+}
+
+// The lines of a roll with the luck of each result: after every numbered line, or after every
+// result of a roll on one line, which follow its description and a space, joined by ", ".
+std::string lineWithLuck(const std::string& line, const std::string& description, bool multiline,
+    const engine::RollDistribution& odds)
+{
+    if (multiline) {
+        const bool heading = line.rfind("Dice Roll: ", 0) == 0;
+        return heading ? line : withLuck(line, odds);
+    }
+    std::string lucky = description + " ";
+    for (std::size_t from = lucky.size(); from < line.size();) {
+        const std::size_t comma = std::min(line.find(", ", from), line.size());
+        lucky
+            += (from > description.size() + 1 ? ", " : "") + withLuck(line.substr(from, comma - from), odds);
+        from = comma + 2;
+    }
+    return lucky;
+}
+
 void writeRoll(const Command& command, std::ostream& out)
 {
     engine::RollRequest request = engine::ParseRollShorthand(command.roll);
@@ -135,8 +178,16 @@ void writeRoll(const Command& command, std::ostream& out)
             writeLine(out, line);
         return;
     }
+    // Worked out before any die is rolled: a roll whose odds are out of reach writes nothing.
+    std::optional<engine::RollDistribution> odds;
+    if (command.luck)
+        odds = engine::DistributionOfRoll(numbers.NumDice, numbers.NumSides, numbers.Modifier,
+            numbers.MinimumRoll, request.DropHigh, request.DropLow);
+    const std::string description = engine::DescribeRoll(request, numbers);
     seedGenerator(command.seed);
-    engine::RollLines(request, numbers, command.options, [&](std::string&& line) { writeLine(out, line); });
+    engine::RollLines(request, numbers, command.options, [&](std::string&& line) {
+        writeLine(out, odds ? lineWithLuck(line, description, command.options.MultilineRoll, *odds) : line);
+    });
 }
 
 } // namespace
@@ -155,6 +206,9 @@ int runDiceRoll(const std::vector<std::string>& args, std::ostream& out, std::os
             writeRoll(command, out);
     } catch (const UsageProblem& problem) {
         err << "dice-roll: " << problem.what() << "\nTry 'dice-roll --help' for more information.\n";
+        return UsageError;
+    } catch (const engine::ConversionError& problem) {
+        err << "dice-roll: " << problem.shortMessage() << "\n";
         return UsageError;
     } catch (const std::runtime_error& problem) {
         // The roll's shorthand, its fields or its odds: all read before anything is written.

@@ -2,13 +2,18 @@
 
 #include "engine/AppendRoll.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
 
+// The most of a text a message quotes: about a line's worth with the rest of the message.
+constexpr std::size_t QuotedAtMost = 60;
+
 [[noreturn]] void failConversion(const std::string& text)
 {
-    throw ConversionError("'" + text + "' is not a valid integer value");
+    throw ConversionError(text);
 }
 
 int hexDigitValue(char c)
@@ -74,8 +79,8 @@ bool isFudgeKeyword(const std::string& text)
 void checkBounds(std::int32_t dice, std::int32_t times, const std::string& timesText, DiceBound bound)
 {
     if (times > MaxRepetitions)
-        throw RollTooLarge(
-            "'" + timesText + "' is too many repetitions (at most " + std::to_string(MaxRepetitions) + ")");
+        throw RollTooLarge(QuotedShortly(timesText) + " is too many repetitions (at most "
+            + std::to_string(MaxRepetitions) + ")");
     const std::int64_t repetitions = bound == DiceBound::EachRepetition ? 1 : (times > 0 ? times : 0);
     const std::int64_t diceRolled = std::int64_t { dice > 0 ? dice : 0 } * repetitions;
     if (diceRolled > MaxDicePerRoll)
@@ -83,6 +88,28 @@ void checkBounds(std::int32_t dice, std::int32_t times, const std::string& times
 }
 
 } // namespace
+
+std::string QuotedShortly(std::string_view text, std::size_t at)
+{
+    if (text.size() <= QuotedAtMost)
+        return "'" + std::string(text) + "'";
+    // A cut never splits a character of several bytes (UTF-8).
+    const auto continues = [&](std::size_t i) { return i < text.size() && (text[i] & 0xC0) == 0x80; };
+    std::size_t from = std::min(at - std::min(at, QuotedAtMost / 2), text.size() - QuotedAtMost);
+    std::size_t to = from + QuotedAtMost;
+    while (continues(from))
+        ++from;
+    while (continues(to))
+        --to;
+    return (from > 0 ? "'..." : "'") + std::string(text.substr(from, to - from))
+        + (to < text.size() ? "...'" : "'");
+}
+
+ConversionError::ConversionError(const std::string& text)
+    : std::runtime_error("'" + text + "' is not a valid integer value")
+    , shortened(QuotedShortly(text) + " is not a valid integer value")
+{
+}
 
 RollNumbers ReadRollNumbers(const RollRequest& request, DiceBound bound)
 {

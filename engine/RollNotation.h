@@ -10,15 +10,26 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
 
-// A field text that is not a number: "'two' is not a valid integer value".
+// A field text that is not a number: "'two' is not a valid integer value", with the text whole
+// as the form's message box shows it.
 class ConversionError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit ConversionError(const std::string& text);
+    // The same message with a long text quoted only in part, for a line of a terminal.
+    const std::string& shortMessage() const { return shortened; }
+
+private:
+    std::string shortened;
 };
+
+// A text in single quotes for a message; one longer than a line's worth only around the place
+// at, "..." standing for the rest.
+std::string QuotedShortly(std::string_view text, std::size_t at = 0);
 
 // A roll too large to make in reasonable time and memory.
 class RollTooLarge : public std::runtime_error {

@@ -1,183 +1,93 @@
 #include "engine/RollOdds.h"
 
-#include "common/HugePages.h"
-
-#include <fftw3.h>
+#include "engine/DiceSums.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <complex>
 #include <cstdlib>
+#include <functional>
 #include <limits>
-#include <map>
-#include <memory>
 #include <numeric>
+#include <string>
 
 namespace engine {
 
 namespace {
 
-// Faces are counted from the lowest, 0 to faces - 1; a total is worked out in these steps and
-// moved to the real faces at the end.
-struct Dice {
-    std::int64_t count; // 1 or more
-    std::int64_t faces; // 1 or more
-};
+// Past this much work, by the estimate of secondsOfSums and of the additions below, a count
+// keeps the window waiting too long.
+constexpr double MostSeconds = 1.0;
+// Past this many totals, the memory a count takes grows beyond what a moment's work needs: a
+// transform of this length, its plans and the totals themselves, some hundred megabytes.
+constexpr std::int64_t MostTotals = std::int64_t { 1 } << 22;
 
-// Past this much work (element steps of the transforms and of the sums below) a roll takes
-// more than a moment to count, and the window must not stop for it.
-constexpr double MaxWork = 5e7;
+// What the additions that drop dice cost, in nanoseconds each: about 2 n s s of them for n dice
+// of s faces (two terms per lowest or highest face, or one spread term per width).
+constexpr double AdditionNs = 0.25;
 
-std::int64_t transformLength(std::int64_t values)
+// The possible totals of the faces less the dropped ones: those of the dice kept, or, when a
+// single die is dropped both ways, minus its faces.
+std::int64_t totalsOf(const Dice& dice, bool dropHigh, bool dropLow)
 {
-    std::int64_t length = 1;
-    while (length < values)
-        length *= 2;
-    return length;
+    const std::int64_t kept = dice.count - dropHigh - dropLow;
+    return std::abs(kept) * (dice.faces - 1) + 1;
 }
 
-// The work of counting n dice whose faces lie in a range of the given width.
-double sumWork(std::int64_t count, std::int64_t width)
+// Whether a count of these odds stays within the totals and the seconds above.
+bool withinReach(const Dice& dice, bool dropHigh, bool dropLow)
 {
-    const double length = double(transformLength(count * (width - 1) + 1));
-    return length * (std::log2(length) + 2 * std::log2(double(count)) + 1);
-}
-
-double workOf(const Dice& dice, bool dropHigh, bool dropLow)
-{
-    const double n = double(dice.count), s = double(dice.faces);
+    if (totalsOf(dice, dropHigh, dropLow) > MostTotals)
+        return false;
     if (!dropHigh && !dropLow)
-        return sumWork(dice.count, dice.faces);
-    double work = 0;
-    for (std::int64_t width = 1; width <= dice.faces && work <= MaxWork; ++width)
-        work += sumWork(dice.count, width);
-    // Adding the shifted sums: two per lowest or highest face, or a spread one per width.
-    return work + 2 * n * s * s;
+        return secondsOfSums(dice, dice.faces, dice.faces, MostSeconds) <= MostSeconds;
+    const double n = double(dice.count), s = double(dice.faces);
+    const double adding = AdditionNs * 2 * n * s * s / 1e9;
+    return adding <= MostSeconds
+        && adding + secondsOfSums(dice, 1, dice.faces, MostSeconds - adding) <= MostSeconds;
 }
 
-using Chances = std::vector<double>;
-
-// A list of chances of the given size, all 0, in huge pages where it is large.
-Chances freshChances(std::size_t size)
+// A value from 1 to below tooMany for which fits holds and fails one above, or 0 for none:
+// the largest, where fits holds for every value up to one where it holds.
+std::int64_t largestFitting(std::int64_t tooMany, const std::function<bool(std::int64_t)>& fits)
 {
-    Chances chances;
-    chances.reserve(size);
-    common::adviseHugePages(chances.data(), size * sizeof(double));
-    chances.resize(size);
-    return chances;
+    std::int64_t fitting = 0;
+    while (fitting + 1 < tooMany) {
+        const std::int64_t middle = fitting + (tooMany - fitting) / 2;
+        (fits(middle) ? fitting : tooMany) = middle;
+    }
+    return fitting;
 }
 
-struct FreeMemory {
-    void operator()(void* memory) const { std::free(memory); }
-};
-
-struct DestroyPlan {
-    void operator()(fftw_plan plan) const { fftw_destroy_plan(plan); }
-};
-using Plan = std::unique_ptr<std::remove_pointer_t<fftw_plan>, DestroyPlan>;
-
-// A real transform of one length and its inverse, in place in a buffer of its own.
-class Transform {
-public:
-    explicit Transform(std::int64_t length)
-        : length(length)
-        , bins(std::size_t(length / 2 + 1))
-        , buffer(allocate(bins * sizeof(fftw_complex)))
-        , spectrum(static_cast<fftw_complex*>(buffer.get()))
-        , values(static_cast<double*>(buffer.get()))
-        , forward(fftw_plan_dft_r2c_1d(int(length), values, spectrum, FFTW_ESTIMATE))
-        , backward(fftw_plan_dft_c2r_1d(int(length), spectrum, values, FFTW_ESTIMATE))
-    {
-        if (!forward || !backward)
-            throw std::bad_alloc();
-    }
-
-    // The chances of the sum of the dice when each shows one of its lowest width faces (a
-    // chance of 1/faces each), into sum: one die's spectrum raised to the number of dice.
-    void sumOfDice(const Dice& dice, std::int64_t width, Chances& sum)
-    {
-        std::fill_n(values, width, 1.0 / double(dice.faces));
-        std::fill_n(values + width, 2 * bins - std::size_t(width), 0.0);
-        fftw_execute(forward.get());
-        auto* spectrumBins = reinterpret_cast<std::complex<double>*>(spectrum);
-        for (std::size_t k = 0; k < bins; ++k)
-            spectrumBins[k] = power(spectrumBins[k], dice.count);
-        fftw_execute(backward.get());
-        const auto size = std::size_t(dice.count * (width - 1) + 1);
-        if (sum.capacity() < size)
-            sum = freshChances(size);
-        sum.resize(size);
-        const double scale = 1.0 / double(length);
-        for (std::size_t v = 0; v < size; ++v)
-            sum[v] = values[v] * scale;
-    }
-
-private:
-    static void* allocate(std::size_t size)
-    {
-        // Aligned for the transform's vector instructions, or for huge pages where it is large.
-        constexpr std::size_t hugePage = 2 * 1024 * 1024;
-        const std::size_t alignment = size >= hugePage ? hugePage : 64;
-        void* memory = std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
-        if (!memory)
-            throw std::bad_alloc();
-        common::adviseHugePages(memory, size);
-        return memory;
-    }
-
-    // Written out: std::complex's product checks for infinities at every step, and the
-    // spectrum holds none.
-    static std::complex<double> times(std::complex<double> a, std::complex<double> b)
-    {
-        return { a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real() };
-    }
-
-    // By squaring: a few products, each as exact as one product can be.
-    static std::complex<double> power(std::complex<double> base, std::int64_t exponent)
-    {
-        std::complex<double> result = 1.0;
-        for (; exponent > 0; exponent /= 2) {
-            if (exponent % 2)
-                result = times(result, base);
-            base = times(base, base);
-        }
-        return result;
-    }
-
-    std::int64_t length;
-    std::size_t bins;
-    std::unique_ptr<void, FreeMemory> buffer;
-    fftw_complex* spectrum;
-    double* values;
-    Plan forward, backward;
-};
-
-// The transforms one count uses. The odds are worked out again at every change of the roll,
-// and making a transform works out its sines and touches fresh memory: short ones are kept
-// for the next count (at most twice the longest kept, as lengths are powers of two), long
-// ones only for this count.
-class Transforms {
-public:
-    Transform& of(std::int64_t length)
-    {
-        constexpr std::int64_t longestKept = std::int64_t { 1 } << 17;
-        static std::map<std::int64_t, Transform> kept;
-        auto& transforms = length <= longestKept ? kept : forThisCount;
-        return transforms.try_emplace(length, length).first->second;
-    }
-
-private:
-    std::map<std::int64_t, Transform> forThisCount;
-};
+// The refusal of a roll out of reach, saying with how many dice, or how many sides, it would fit.
+OddsOutOfReach tooManyTotals(const Dice& dice, bool fudge, bool dropHigh, bool dropLow)
+{
+    const std::int64_t mostDice = largestFitting(dice.count, [&](std::int64_t count) {
+        return withinReach({ count, dice.faces }, dropHigh, dropLow);
+    });
+    const std::int64_t mostSides = fudge ? 0 : largestFitting(dice.faces, [&](std::int64_t faces) {
+        return withinReach({ dice.count, faces }, dropHigh, dropLow);
+    });
+    std::string fitting;
+    if (mostDice > 0)
+        fitting = "with up to " + std::to_string(mostDice) + (mostDice == 1 ? " die" : " dice");
+    if (mostSides > 1)
+        fitting
+            += (fitting.empty() ? "with up to " : ", or with up to ") + std::to_string(mostSides) + " sides";
+    return OddsOutOfReach("This roll has too many possible totals to work out in about a second"
+        + (fitting.empty() ? std::string() : "; it would fit " + fitting));
+}
 
 // The sums of the dice over widths of faces 1, 2, 3 ..., made in rising order as they are
 // asked for; the last three made are at hand, which is all that dropping dice needs at once.
 class SumsByWidth {
 public:
     explicit SumsByWidth(const Dice& dice)
-        : dice(dice)
+        : sums(dice, 1, dice.faces)
     {
+        // Room for the widest, so that sums of rising widths do not each take fresh memory.
+        for (Chances& sum : recent)
+            sum.reserve(std::size_t(dice.count * (dice.faces - 1) + 1));
     }
 
     // The sums for a width of faces from 0 (none at all: impossible, an empty list) up to one
@@ -186,16 +96,14 @@ public:
     {
         static const Chances impossible;
         for (; widest < width; ++widest)
-            transforms.of(transformLength(dice.count * widest + 1))
-                .sumOfDice(dice, widest + 1, recent[slot(widest + 1)]);
+            sums.sumOf(widest + 1, recent[slot(widest + 1)]);
         return width <= 0 ? impossible : recent[slot(width)];
     }
 
 private:
     static std::size_t slot(std::int64_t width) { return std::size_t(width % 3); }
 
-    const Dice& dice;
-    Transforms transforms;
+    DiceSums sums;
     std::array<Chances, 3> recent;
     std::int64_t widest = 0;
 };
@@ -286,7 +194,10 @@ Totals dropBoth(const Dice& dice)
     const std::int64_t n = dice.count, s = dice.faces;
     Totals totals = roomForDrops(dice);
     SumsByWidth sums(dice);
+    // Both grow with the width: room for the widest, so that no width takes fresh memory.
     Chances pairTerm, running;
+    pairTerm.reserve(std::size_t(n * (s - 1) + 1));
+    running.reserve(std::size_t(n * (s - 1) + 1));
     for (std::int64_t w = 1; w <= s; ++w) {
         // All in m .. M less all in m + 1 .. M, less the same for m .. M - 1 (n further on).
         const Chances& all = sums.of(w);
@@ -323,9 +234,7 @@ Totals countedTotals(const Dice& dice, bool dropHigh, bool dropLow)
         return totals;
     }
     Totals totals { 0, {} };
-    Transforms transforms;
-    transforms.of(transformLength(dice.count * (dice.faces - 1) + 1))
-        .sumOfDice(dice, dice.faces, totals.chance);
+    DiceSums(dice, dice.faces, dice.faces).sumOf(dice.faces, totals.chance);
     return totals;
 }
 
@@ -395,6 +304,12 @@ double RollDistribution::chanceAtLeast(std::int32_t target) const
     return std::clamp(chance, std::numeric_limits<double>::denorm_min(), std::nextafter(1.0, 0.0));
 }
 
+bool OddsWithinReach(std::int32_t NumDice, std::int32_t Sides, bool DropHigh, bool DropLow)
+{
+    return Sides >= 0
+        && (NumDice <= 0 || withinReach({ NumDice, Sides == 0 ? 3 : Sides }, DropHigh, DropLow));
+}
+
 RollDistribution DistributionOfRoll(std::int32_t NumDice, std::int32_t Sides, std::int32_t Modifier,
     std::int32_t Minimum, bool DropHigh, bool DropLow)
 {
@@ -403,12 +318,11 @@ RollDistribution DistributionOfRoll(std::int32_t NumDice, std::int32_t Sides, st
     const bool fudge = Sides == 0;
     const Dice dice { std::max<std::int64_t>(NumDice, 0), fudge ? 3 : Sides };
     const std::int64_t lowestFace = fudge ? -1 : 1;
+    if (!OddsWithinReach(NumDice, Sides, DropHigh, DropLow))
+        throw tooManyTotals(dice, fudge, DropHigh, DropLow);
     // With no dice, nothing is dropped and the total is the modifier.
     DropHigh = DropHigh && dice.count > 0;
     DropLow = DropLow && dice.count > 0;
-    if (dice.count > 0 && workOf(dice, DropHigh, DropLow) > MaxWork)
-        throw OddsOutOfReach("This roll has too many possible totals to work out in a moment; "
-                             "try fewer dice or fewer sides");
 
     Totals totals = dice.count == 0 ? Totals { 0, { 1.0 } } : countedTotals(dice, DropHigh, DropLow);
     const std::int64_t keptDice = dice.count - DropHigh - DropLow;

@@ -1,7 +1,8 @@
 // The exact odds of one repetition of a roll: the chance of every total it can give.
 //
 // The dice are counted, not sampled. The sum of identical dice is one die's chances raised to
-// the number of dice through a Fourier transform; dropping the highest or the lowest die
+// the number of dice, by repeated squaring or through a Fourier transform (DiceSums.h);
+// dropping the highest or the lowest die
 // conditions on the lowest and highest faces (every die between them, at least one on each).
 // The rules are those of the roll itself: the minimum raises a total below it, a die that is
 // both the highest and the lowest is subtracted twice, and a drop with no dice subtracts
@@ -14,7 +15,7 @@
 
 namespace engine {
 
-// A roll whose odds are not worked out: too many possible totals to count in a moment,
+// A roll whose odds are not worked out: too many possible totals to count in about a second,
 // dice with a negative number of sides, or totals that wrap around.
 class OddsOutOfReach : public std::runtime_error {
 public:
@@ -40,6 +41,11 @@ struct RollDistribution {
 // the minimum and the drops of a roll. Throws OddsOutOfReach.
 RollDistribution DistributionOfRoll(std::int32_t NumDice, std::int32_t Sides, std::int32_t Modifier,
     std::int32_t Minimum, bool DropHigh, bool DropLow);
+
+// Whether the odds of such a roll are worked out (DistributionOfRoll throws OddsOutOfReach
+// otherwise): at most 4194304 possible totals, which take at most about a second to count by
+// the engine's estimate of its work, the same on every machine.
+bool OddsWithinReach(std::int32_t NumDice, std::int32_t Sides, bool DropHigh, bool DropLow);
 
 // The chance that at least one of times repetitions reaches what one reaches with chanceEach;
 // 0 for no repetitions.

@@ -197,7 +197,7 @@ private:
 
     [[noreturn]] void fail(const std::string& expected) const
     {
-        throw ShorthandError("'" + std::string(text) + "' is not a roll: expected " + expected + " at column "
+        throw ShorthandError(QuotedShortly(text, at) + " is not a roll: expected " + expected + " at column "
             + std::to_string(at + 1));
     }
 };

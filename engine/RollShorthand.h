@@ -18,7 +18,8 @@
 namespace engine {
 
 // A text that is not a roll's shorthand; the message says what was expected and where:
-// "'4dx' is not a roll: expected the sides (a number, "F" or "Fudge") at column 3".
+// "'4dx' is not a roll: expected the sides (a number, "F" or "Fudge") at column 3". A text
+// longer than a line is quoted only around that column.
 class ShorthandError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -1,8 +1,8 @@
 // dice-roll as a user runs it, timed as whole processes: start to exit for one small roll,
-// rolls per second of a long run, and the exact odds of a roll, the last two beside Debian's
-// dicelab doing the same work in the same run.
+// rolls per second of a long run, and the exact odds of a few rolls, the last two beside
+// Debian's dicelab doing the same work in the same run.
 //
-//     bench_dice_roll [--runs 301] [--long-runs 3] [--no-dicelab] [--program PATH]
+//     bench_dice_roll [--runs 301] [--long-runs 3] [--odds-runs 31] [--no-dicelab] [--program PATH]
 //
 // Every run is a fresh process started with posix_spawn, its standard output sent to
 // /dev/null, timed from just before the spawn to the return of waitpid.
@@ -26,13 +26,24 @@ namespace {
 
 constexpr double StartTargetMs = 2;
 constexpr double RollsRatioTarget = 4;
-constexpr double OddsRatioTarget = 100;
 
 constexpr int LongRunRolls = 100000;
 const std::vector<std::string> LongRun = { "--times", "100000", "1000d6", "--no-each" };
 const std::string LongRunDicelab = "sum 1000#d6;";
-const std::vector<std::string> Odds = { "--odds", "8d6-low" };
-const std::string OddsDicelab = "sum(drop low 1 8#d6);";
+
+// The exact odds of a roll, and the most that dice-roll's time may be of dicelab's.
+struct OddsRoll {
+    const char* roll;
+    const char* dicelab;
+    double ratioAim;
+};
+
+const OddsRoll OddsRolls[] = {
+    { "4d6-low", "sum(drop low 1 4#d6);", 0.5 },
+    { "100d6", "sum 100#d6;", 0.5 },
+    { "1000d6", "sum 1000#d6;", 0.1 },
+    { "8d6-low", "sum(drop low 1 8#d6);", 0.01 },
+};
 
 struct Run {
     double wallMs = 0, cpuMs = 0;
@@ -93,6 +104,9 @@ double median(std::vector<double> values)
 
 struct Timing {
     double wallMs, cpuMs;
+    // The median over the rounds of this command's wall-clock time over the first command's in
+    // the same round: steadier than a ratio of medians when the machine's load drifts.
+    double ratioToFirst;
 };
 
 // Median of runs alternating between the programs, so that both meet the same load.
@@ -100,17 +114,18 @@ std::vector<Timing> alternate(int runs,
     const std::vector<std::pair<std::string, std::vector<std::string>>>& commands,
     const std::vector<std::string>& inputs)
 {
-    std::vector<std::vector<double>> wall(commands.size()), cpu(commands.size());
+    std::vector<std::vector<double>> wall(commands.size()), cpu(commands.size()), ratio(commands.size());
     for (int r = 0; r < runs; ++r) {
         for (std::size_t c = 0; c < commands.size(); ++c) {
             const Run run = runProcess(commands[c].first, commands[c].second, inputs[c]);
             wall[c].push_back(run.wallMs);
             cpu[c].push_back(run.cpuMs);
+            ratio[c].push_back(run.wallMs / wall[0].back());
         }
     }
     std::vector<Timing> timings;
     for (std::size_t c = 0; c < commands.size(); ++c)
-        timings.push_back({ median(wall[c]), median(cpu[c]) });
+        timings.push_back({ median(wall[c]), median(cpu[c]), median(ratio[c]) });
     return timings;
 }
 
@@ -118,7 +133,7 @@ bool report(const char* what, double value, double target, bool atMost)
 {
     const bool met = atMost ? value <= target : value >= target;
     std::printf(
-        "%-44s %10.2f   aim %s %g: %s\n", what, value, atMost ? "<=" : ">=", target, met ? "met" : "MISSED");
+        "%-44s %10.3f   aim %s %g: %s\n", what, value, atMost ? "<=" : ">=", target, met ? "met" : "MISSED");
     return met;
 }
 
@@ -126,7 +141,7 @@ bool report(const char* what, double value, double target, bool atMost)
 
 int main(int argc, char* argv[])
 {
-    int runs = 301, longRuns = 3;
+    int runs = 301, longRuns = 3, oddsRuns = 31;
     bool dicelab = true;
     std::string diceRoll = DICE_ROLL_PATH;
     for (int i = 1; i < argc; ++i) {
@@ -134,13 +149,16 @@ int main(int argc, char* argv[])
             runs = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--long-runs") && i + 1 < argc)
             longRuns = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--odds-runs") && i + 1 < argc)
+            oddsRuns = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--no-dicelab"))
             dicelab = false;
         else if (!std::strcmp(argv[i], "--program") && i + 1 < argc)
             diceRoll = argv[++i];
         else {
             std::fprintf(stderr,
-                "usage: bench_dice_roll [--runs N] [--long-runs N] [--no-dicelab] [--program PATH]\n");
+                "usage: bench_dice_roll [--runs N] [--long-runs N] [--odds-runs N] [--no-dicelab] [--program "
+                "PATH]\n");
             return 2;
         }
     }
@@ -173,12 +191,18 @@ int main(int argc, char* argv[])
     allMet &= report("rolls per second, dice-roll over dicelab", rolls[1].wallMs / rolls[0].wallMs,
         RollsRatioTarget, false);
 
-    const std::vector<Timing> odds
-        = alternate(longRuns, { { diceRoll, Odds }, { "dicelab", { "-c" } } }, { "", OddsDicelab });
-    std::printf("\n%d runs each, medians; exact odds of 8d6 dropping the lowest\n", longRuns);
-    std::printf("%-44s %10.2f ms\n", "dice-roll --odds 8d6-low", odds[0].wallMs);
-    std::printf("%-44s %10.2f ms\n", ("dicelab -c: " + OddsDicelab).c_str(), odds[1].wallMs);
-    allMet &= report(
-        "odds, dicelab's time over dice-roll's", odds[1].wallMs / odds[0].wallMs, OddsRatioTarget, false);
+    // A process that does nothing beside the same dicelab shows how low the ratio can go here.
+    std::printf("\n%d runs each, medians; exact odds, dice-roll --odds ROLL beside dicelab -c and true;\n"
+                "ratios over dicelab's time, the median of the rounds' ratios\n",
+        oddsRuns);
+    for (const OddsRoll& roll : OddsRolls) {
+        const std::vector<Timing> odds = alternate(oddsRuns,
+            { { "dicelab", { "-c" } }, { diceRoll, { "--odds", roll.roll } }, { "true", {} } },
+            { roll.dicelab, "", "" });
+        std::printf("%-10s dicelab %8.2f ms, dice-roll %8.2f ms, true %6.2f ms (ratio %.3f)\n", roll.roll,
+            odds[0].wallMs, odds[1].wallMs, odds[2].wallMs, odds[2].ratioToFirst);
+        allMet &= report(("  dice-roll --odds " + std::string(roll.roll) + " over dicelab").c_str(),
+            odds[1].ratioToFirst, roll.ratioAim, true);
+    }
     return allMet ? 0 : 1;
 }

@@ -53,6 +53,17 @@ QString notepadLines(std::uint32_t state, const engine::RollRequest& request, bo
 
 const QString TryHelp = "Try 'dice-roll --help' for more information.\n";
 
+// The engine's refusal of a roll's odds, which the odds window shows too.
+QString refusedOdds(std::int32_t dice, std::int32_t sides, bool dropHigh, bool dropLow)
+{
+    try {
+        engine::DistributionOfRoll(dice, sides, 0, engine::NoMinimum, dropHigh, dropLow);
+    } catch (const engine::OddsOutOfReach& refusal) {
+        return QString::fromStdString(refusal.what());
+    }
+    return QStringLiteral("(no refusal: the engine worked it out)");
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(engine::RollRequest)
@@ -66,6 +77,8 @@ private slots:
     void workedExample();
     void oddsTable();
     void longRollsGoOutLineByLine();
+    void luck_data();
+    void luck();
     void refused_data();
     void refused();
     void helpAndVersion();
@@ -142,6 +155,36 @@ void TestDiceRoll::longRollsGoOutLineByLine()
     QCOMPARE(oneLine.err, QString("dice-roll: Too many dice in one roll (at most 1000000)\n"));
 }
 
+// The shares are those of the exact odds: 4d6 dropping the lowest gives 9 or less in 227 of
+// 1296 rolls and 6 or less in 36, so 10 or more in 82.5 % and 7 or more in 97.2 %.
+void TestDiceRoll::luck_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("each line") << QStringList { "--seed", "1", "3x { 4d6 -low }" }
+                               << "Dice Roll: 3x { 4d6 -low }\n"
+                                  "1: [1]+6+2+2 = 10 (at least as high in 82.5 % of rolls)\n"
+                                  "2: 5+2+[1]+3 = 10 (at least as high in 82.5 % of rolls)\n"
+                                  "3: 3+[1]+3+1 = 7 (at least as high in 97.2 % of rolls)\n";
+    QTest::newRow("each result on one line")
+        << QStringList { "--seed", "1", "--one-line", "--no-each", "2x 1d6" }
+        << "2x { 1d6  } 1 (at least as high in 100 % of rolls), 6 (at least as high in 16.7 % of rolls)\n";
+    QTest::newRow("fudge dice on one line")
+        << QStringList { "--seed", "1", "--one-line", "2x 4dF" }
+        << "2x { 4dF  } -1 +1 -1 -1 = -2 (at least as high in 93.8 % of rolls), "
+           "+1 -1 -1 +0 = -1 (at least as high in 81.5 % of rolls)\n";
+    QTest::newRow("no repetitions") << QStringList { "--one-line", "0x 2d6" } << "{ 2d6  } \n";
+}
+
+void TestDiceRoll::luck()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, out);
+    const Result result = run(QStringList { "--luck" } + args);
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.out, out);
+}
+
 void TestDiceRoll::refused_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -176,8 +219,21 @@ void TestDiceRoll::refused_data()
         << QStringList { "--times", "two", "2d6" } << "dice-roll: 'two' is not a valid integer value\n";
     QTest::newRow("too many repetitions") << QStringList { "--times", "100001", "2d6" }
                                           << "dice-roll: '100001' is too many repetitions (at most 100000)\n";
+    // A megabyte of input comes back as a line's worth.
+    QTest::newRow("long roll") << QStringList { "4d6" + QString(1 << 20, ' ') + "-lo" }
+                               << "dice-roll: '..." + QString(57, ' ')
+            + "-lo' is not a roll: expected a modifier, \"-high\", \"-low\", \">=\" or the end at column "
+              "1048580\n";
+    QTest::newRow("long number") << QStringList { "--times", QString(1 << 20, '9'), "2d6" }
+                                 << "dice-roll: '" + QString(60, '9') + "...' is not a valid integer value\n";
+    QTest::newRow("long repetitions") << QStringList { "--times", QString(1 << 20, '0') + "100001",
+        "2d6" } << "dice-roll: '" + QString(60, '0') + "...' is too many repetitions (at most 100000)\n";
     QTest::newRow("odds out of reach") << QStringList { "--odds",
         "2d-6" } << "dice-roll: The odds of dice with a negative number of sides are not worked out\n";
+    QTest::newRow("luck of too many totals") << QStringList { "--luck", "1000d1000-low" }
+                                             << "dice-roll: " + refusedOdds(1000, 1000, false, true) + "\n";
+    QTest::newRow("odds of too many totals") << QStringList { "--odds", "1000d1000", "-high", "-low" }
+                                             << "dice-roll: " + refusedOdds(1000, 1000, true, true) + "\n";
 }
 
 // Nothing goes to standard output when a command is refused.
@@ -197,7 +253,7 @@ void TestDiceRoll::helpAndVersion()
     QCOMPARE(help.status, 0);
     QVERIFY(help.out.startsWith("Usage: dice-roll [OPTION]... ROLL\n"));
     for (const char* option :
-        { "--each", "--no-each", "--one-line", "--times N", "--seed N", "--odds", "--version" })
+        { "--each", "--no-each", "--one-line", "--times N", "--seed N", "--luck", "--odds", "--version" })
         QVERIFY2(help.out.contains(QString("  ") + option + ' '), option);
     QCOMPARE(run({ "4d6", "--version" }).out, QString("dice-roll 1.0b4\n"));
 }

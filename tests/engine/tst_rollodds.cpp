@@ -126,6 +126,8 @@ private slots:
     void engineRollsFollowTheOdds();
     void outOfReach_data();
     void outOfReach();
+    void tooManyTotals_data();
+    void tooManyTotals();
 };
 
 void TestRollOdds::exactChances_data()
@@ -232,7 +234,8 @@ void TestRollOdds::largeRollsAreWhole_data()
     QTest::addColumn<Roll>("roll");
     for (const Roll& roll : { Roll { 100, 100, 0, NoMinimum, true, true }, Roll { 1000, 1000 },
              Roll { 16, 10, 0, NoMinimum, false, true }, Roll { 1001, 0, 0, NoMinimum, true, true },
-             Roll { 60, 37, 4, 900, true, false } })
+             Roll { 60, 37, 4, 900, true, false }, Roll { 1000, 100, 0, NoMinimum, false, true },
+             Roll { 300000, 0, 0, NoMinimum, true, true } })
         QTest::newRow(qPrintable(roll.name())) << roll;
 }
 
@@ -319,15 +322,8 @@ void TestRollOdds::outOfReach_data()
 {
     QTest::addColumn<Roll>("roll");
     QTest::addColumn<QString>("message");
-    const QString tooMany
-        = "This roll has too many possible totals to work out in a moment; try fewer dice or fewer sides";
     QTest::newRow("negative sides") << Roll { 3, -6 }
                                     << "The odds of dice with a negative number of sides are not worked out";
-    QTest::newRow("1000d1000 dropping both") << Roll { 1000, 1000, 0, NoMinimum, true, true } << tooMany;
-    QTest::newRow("one die of two billion sides") << Roll { 1, 2000000000 } << tooMany;
-    QTest::newRow("one die of two billion sides, the lowest dropped")
-        << Roll { 1, 2000000000, 0, NoMinimum, false, true } << tooMany;
-    QTest::newRow("a million dice") << Roll { 1000000, 6 } << tooMany;
     QTest::newRow("totals past the largest number")
         << Roll { 2, 6, std::numeric_limits<std::int32_t>::max() - 5 }
         << "The totals of this roll wrap around past 2147483647, and their odds are not worked out";
@@ -346,6 +342,51 @@ void TestRollOdds::outOfReach()
     } catch (const engine::OddsOutOfReach& error) {
         QCOMPARE(QString::fromStdString(error.what()), message);
     }
+}
+
+void TestRollOdds::tooManyTotals_data()
+{
+    QTest::addColumn<Roll>("roll");
+    QTest::addColumn<bool>("fewerDiceFit");
+    QTest::addColumn<bool>("fewerSidesFit");
+    QTest::newRow("1000d1000 dropping both") << Roll { 1000, 1000, 0, NoMinimum, true, true } << true << true;
+    QTest::newRow("one die of two billion sides") << Roll { 1, 2000000000 } << false << true;
+    QTest::newRow("one die of two billion sides, the lowest dropped")
+        << Roll { 1, 2000000000, 0, NoMinimum, false, true } << false << true;
+    QTest::newRow("a million dice") << Roll { 1000000, 6 } << true << true;
+    QTest::newRow("three million fudge dice") << Roll { 3000000, 0 } << true << false;
+}
+
+// The refusal says with how many dice, or sides, the roll would fit: with those it is within
+// reach, with one more it is refused.
+void TestRollOdds::tooManyTotals()
+{
+    QFETCH(Roll, roll);
+    QFETCH(bool, fewerDiceFit);
+    QFETCH(bool, fewerSidesFit);
+    QVERIFY(!engine::OddsWithinReach(roll.dice, roll.sides, roll.dropHigh, roll.dropLow));
+    QString message;
+    try {
+        roll.odds();
+        QFAIL("no exception");
+    } catch (const engine::OddsOutOfReach& error) {
+        message = QString::fromStdString(error.what());
+    }
+    QVERIFY2(message.startsWith("This roll has too many possible totals to work out in about a second"),
+        qPrintable(message));
+    const auto checkFitting = [&](const char* pattern, std::int32_t Roll::*part, bool fits) {
+        const QRegularExpressionMatch found = QRegularExpression(pattern).match(message);
+        QCOMPARE(found.hasMatch(), fits);
+        if (!fits)
+            return;
+        Roll fitting = roll;
+        fitting.*part = found.captured(1).toInt();
+        QVERIFY(engine::OddsWithinReach(fitting.dice, fitting.sides, fitting.dropHigh, fitting.dropLow));
+        ++(fitting.*part);
+        QVERIFY_THROWS_EXCEPTION(engine::OddsOutOfReach, fitting.odds());
+    };
+    checkFitting("with up to (\\d+) dic?e", &Roll::dice, fewerDiceFit);
+    checkFitting("with up to (\\d+) sides", &Roll::sides, fewerSidesFit);
 }
 
 QTEST_GUILESS_MAIN(TestRollOdds)

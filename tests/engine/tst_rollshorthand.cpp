@@ -199,6 +199,25 @@ void TestRollShorthand::refused_data()
                                           << "'{ 4d6 } 14' is not a roll: expected the end at column 9";
     QTest::newRow("count inside the braces") << "{ 3x 4d6 }"
                                              << "'{ 3x 4d6 }' is not a roll: expected \"d\" at column 4";
+
+    // A long text is quoted by the line's worth around the column that failed.
+    const QString megabyte(1 << 20, QLatin1Char(' '));
+    QTest::newRow("long text failing at its end")
+        << megabyte + "4d6 -lo"
+        << "'..." + QString(53, QLatin1Char(' ')) + "4d6 -lo' is not a roll: expected a modifier, \"-high\", "
+           "\"-low\", \">=\" or the end at column 1048581";
+    QTest::newRow("long text failing at its start")
+        << "4dx" + megabyte
+        << "'4dx" + QString(57, QLatin1Char(' ')) + "...' is not a roll: expected the sides (a number, \"F\" "
+           "or \"Fudge\") at column 3";
+    QTest::newRow("long text failing in its middle")
+        << "4d6" + QString(100, QLatin1Char(' ')) + "x" + QString(100, QLatin1Char(' '))
+        << "'..." + QString(30, QLatin1Char(' ')) + "x" + QString(29, QLatin1Char(' '))
+           + "...' is not a roll: expected a modifier, \"-high\", \"-low\", \">=\" or the end at column 104";
+    QTest::newRow("long text cut between the bytes of a letter")
+        << QString(29, QLatin1Char('x')) + QString(100, QChar(0xE9))
+        << "'" + QString(29, QLatin1Char('x')) + QString(15, QChar(0xE9))
+           + "...' is not a roll: expected the number of dice or the repeat count at column 1";
 }
 
 void TestRollShorthand::refused()

@@ -28,10 +28,10 @@ struct Roll {
 };
 
 // The message the engine gives for a roll whose odds it does not work out.
-QString outOfReachMessage(std::int32_t dice, std::int32_t sides)
+QString outOfReachMessage(std::int32_t dice, std::int32_t sides, bool dropHigh = false, bool dropLow = false)
 {
     try {
-        engine::DistributionOfRoll(dice, sides, 0, engine::NoMinimum, false, false);
+        engine::DistributionOfRoll(dice, sides, 0, engine::NoMinimum, dropHigh, dropLow);
     } catch (const engine::OddsOutOfReach& failure) {
         return QString::fromUtf8(failure.what());
     }
@@ -174,6 +174,8 @@ private slots:
         QTest::newRow("too many repetitions")
             << Roll { "2", "6", "+0", "100001" } << "'100001' is too many repetitions (at most 100000)";
         QTest::newRow("negative sides, beyond the odds") << Roll { "3", "-6" } << outOfReachMessage(3, -6);
+        QTest::newRow("too many totals") << Roll { "1000", "1000", "+0", "1", "None", true, true }
+                                         << outOfReachMessage(1000, 1000, true, true);
     }
     void unreadableRollShowsItsMessageInTheWindow()
     {

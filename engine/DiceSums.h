@@ -1,0 +1,56 @@
+// The chances of the sum of identical dice: the step of counting a roll's odds whose work grows
+// with the roll, and the estimate of that work by which a roll too large to count is refused.
+//
+// A sum is multiplied out directly, by repeated squaring, or goes through a Fourier transform,
+// whichever the costs measured by bench_engine (DiceSums.cpp) make quicker. A transform first needs a plan for its
+// length, which costs far more than the transform itself; plans of moderate lengths are kept for
+// the rest of the process, so that the odds window's recounts after a change of the roll only
+// pay for the transforms.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+using Chances = std::vector<double>;
+
+// A list of chances of the given size, all 0, in huge pages where it is large.
+Chances freshChances(std::size_t size);
+
+// Identical dice, their faces counted from 0 to faces - 1.
+struct Dice {
+    std::int64_t count; // 1 or more
+    std::int64_t faces; // 1 or more
+};
+
+enum class SumMethod { Quickest, Squaring, Transform };
+
+// The sums of one roll's dice, made as often as one count of its odds asks for them.
+class DiceSums {
+public:
+    // The count asks for the sums of each width from narrowest to widest, or of some of them.
+    DiceSums(const Dice& dice, std::int64_t narrowest, std::int64_t widest);
+    ~DiceSums();
+
+    // The chances of the dice's sum when each die shows one of its lowest width faces (1 to
+    // faces), each with a chance of 1 / faces: count * (width - 1) + 1 values from the sum 0 up.
+    void sumOf(std::int64_t width, Chances& sum, SumMethod method = SumMethod::Quickest);
+
+private:
+    class LongTransforms;
+
+    Dice dice;
+    std::unique_ptr<LongTransforms> longTransforms;
+    // Room for squaring, kept from one sum to the next.
+    Chances squaringDie, squaringProduct;
+};
+
+// The seconds that the sums of widths from widthsFrom to widthsTo, made once each in rising
+// order, take from no plans at all on a machine like the one the costs were measured on; or,
+// once that passes budget, some figure above budget.
+double secondsOfSums(const Dice& dice, std::int64_t widthsFrom, std::int64_t widthsTo, double budget);
+
+} // namespace engine
