@@ -2,10 +2,7 @@
 // accessibility guidelines ask of text (4.5 to 1), under a light desktop palette and a dark one,
 // measured on the pixels each control renders.
 #include "tests/ui/DesktopPalettes.h"
-#include "ui/Abdb.h"
-#include "ui/Htdb.h"
-#include "ui/OddsWindow.h"
-#include "ui/Ormroll.h"
+#include "tests/ui/ProgramWindows.h"
 #include "ui/ReadableColour.h"
 
 #include <QAbstractButton>
@@ -77,34 +74,20 @@ double textContrast(const QImage& picture)
 
 class TestContrast : public QObject {
     Q_OBJECT
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<TAboutBox> about;
-    std::unique_ptr<THelpDB> help;
-    std::unique_ptr<TOddsWindow> odds;
+    std::unique_ptr<ProgramWindows> windows;
 
 private slots:
     void initTestCase()
     {
-        form = std::make_unique<TForm1>();
-        about = std::make_unique<TAboutBox>();
-        help = std::make_unique<THelpDB>();
-        odds = std::make_unique<TOddsWindow>();
-        AboutBox = about.get();
-        HelpDB = help.get();
-        OddsWindow = odds.get();
-        form->Memo1->setPlainText(QStringLiteral("Dice Roll: { 2d6  }\n1: 3+4 = 7"));
-        about->showAbout();
-        help->showHelp();
-        odds->showOdds();
-        for (QWidget* window : windows())
+        windows = std::make_unique<ProgramWindows>();
+        windows->form.Memo1->setPlainText(QStringLiteral("Dice Roll: { 2d6  }\n1: 3+4 = 7"));
+        windows->about.showAbout();
+        windows->help.showHelp();
+        windows->odds.showOdds();
+        for (QWidget* window : windows->all())
             QVERIFY(QTest::qWaitForWindowExposed(window));
     }
-    void cleanupTestCase()
-    {
-        AboutBox = nullptr;
-        HelpDB = nullptr;
-        OddsWindow = nullptr;
-    }
+    void cleanupTestCase() { windows.reset(); }
 
     void textStandsOut_data()
     {
@@ -122,7 +105,7 @@ private slots:
         QFETCH(bool, dark);
 
         const PaletteScope palette(dark ? darkDesktopPalette(QColor(0x2a, 0x82, 0xda)) : QApplication::style()->standardPalette());
-        QWidget* shown = windows().at(window);
+        QWidget* shown = windows->all().at(window);
         QApplication::processEvents();
         int measured = 0;
         for (QWidget* control : shown->findChildren<QWidget*>()) {
@@ -138,9 +121,6 @@ private slots:
         }
         QVERIFY(measured > 0);
     }
-
-private:
-    QList<QWidget*> windows() const { return { form.get(), about.get(), help.get(), odds.get() }; }
 };
 
 QTEST_MAIN(TestContrast)

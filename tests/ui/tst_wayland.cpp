@@ -2,11 +2,8 @@
 // from its Help item and shows, Exit ends the program, and nothing the program does makes Qt
 // complain. Run by run-under-weston.sh, which starts a compositor of its own without a screen
 // or a keyboard; on any other platform the test skips.
-#include "ui/Abdb.h"
+#include "tests/ui/ProgramWindows.h"
 #include "ui/DiceApplication.h"
-#include "ui/Htdb.h"
-#include "ui/OddsWindow.h"
-#include "ui/Ormroll.h"
 
 #include <QAction>
 #include <QMenu>
@@ -29,10 +26,7 @@ void collectComplaints(QtMsgType type, const QMessageLogContext&, const QString&
 
 class TestWayland : public QObject {
     Q_OBJECT
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<TAboutBox> about;
-    std::unique_ptr<THelpDB> help;
-    std::unique_ptr<TOddsWindow> odds;
+    std::unique_ptr<ProgramWindows> windows;
 
 private slots:
     void initTestCase()
@@ -40,14 +34,8 @@ private slots:
         if (QGuiApplication::platformName() != QLatin1String("wayland"))
             QSKIP("runs on a Wayland compositor only (see run-under-weston.sh)");
         qInstallMessageHandler(collectComplaints);
-        form = std::make_unique<TForm1>();
-        about = std::make_unique<TAboutBox>();
-        help = std::make_unique<THelpDB>();
-        odds = std::make_unique<TOddsWindow>();
-        AboutBox = about.get();
-        HelpDB = help.get();
-        OddsWindow = odds.get();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        windows = std::make_unique<ProgramWindows>();
+        QVERIFY(QTest::qWaitForWindowExposed(&windows->form));
     }
 
     void helpItemsOpenTheirWindows_data()
@@ -61,16 +49,17 @@ private slots:
     {
         QFETCH(int, place);
 
-        QWidget* opened = QList<QWidget*> { about.get(), help.get(), odds.get() }.at(place);
-        form->Help1->actions().at(place)->trigger();
+        // The windows after the main one, in the order of the Help items.
+        QWidget* opened = windows->all().at(place + 1);
+        windows->form.Help1->actions().at(place)->trigger();
         QVERIFY(opened->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(opened));
     }
 
     void exitEndsTheProgramQuietly()
     {
-        form->Exit1->trigger();
-        QTRY_VERIFY(!form->isVisible());
+        windows->form.Exit1->trigger();
+        QTRY_VERIFY(!windows->form.isVisible());
         QCOMPARE(complaints, QStringList());
     }
 };

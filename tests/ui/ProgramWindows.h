@@ -1,0 +1,34 @@
+// The program's four windows, built as start-up builds them and reachable through the globals
+// the windows use to find one another, for tests that look at all of them.
+#pragma once
+
+#include "ui/Abdb.h"
+#include "ui/Htdb.h"
+#include "ui/OddsWindow.h"
+#include "ui/Ormroll.h"
+
+#include <QList>
+
+struct ProgramWindows {
+    TForm1 form;
+    TAboutBox about;
+    THelpDB help;
+    TOddsWindow odds;
+
+    ProgramWindows()
+    {
+        AboutBox = &about;
+        HelpDB = &help;
+        OddsWindow = &odds;
+    }
+    ~ProgramWindows()
+    {
+        OddsWindow = nullptr;
+        HelpDB = nullptr;
+        AboutBox = nullptr;
+    }
+    ProgramWindows(const ProgramWindows&) = delete;
+    ProgramWindows& operator=(const ProgramWindows&) = delete;
+
+    QList<QWidget*> all() { return { &form, &about, &help, &odds }; }
+};
