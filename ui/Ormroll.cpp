@@ -17,6 +17,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTextCursor>
@@ -73,6 +74,12 @@ void TForm1::applyStoredLayout()
     const StoredLayout layout = StoredLayout::forWindow(this, StoredDpi, StoredTextHeight);
     setFont(layout.windowFont(QStringLiteral("System"), 21));
     layout.placeAll(centralWidget());
+    // The labels fitted their text where the layout was drawn; here the font's letters may be a
+    // pixel wider than the stored width ("}"), so a label takes at least its text's width.
+    for (QLabel* label : centralWidget()->findChildren<QLabel*>()) {
+        if (!label->wordWrap() && label->sizeHint().width() > label->width())
+            label->resize(label->sizeHint().width(), label->height());
+    }
 
     Memo1->setFont(layout.fixedFont(QStringLiteral("Fixedsys"), 17));
     // Black on white whatever the desktop's colours: black text alone on a dark desktop's base
