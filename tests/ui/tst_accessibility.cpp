@@ -29,12 +29,14 @@ QAccessibleInterface* accessible(QObject* object)
 }
 
 // The controls of a window's accessibility tree, leaving out the scroll bars and the unnamed
-// frames that only hold other controls, and what is hidden.
+// frames that only hold other controls, what is hidden, and the announcements, which are read
+// out by their text as they appear.
 void collectControls(QAccessibleInterface* node, QList<QAccessibleInterface*>& controls)
 {
     for (int i = 0; i < node->childCount(); ++i) {
         QAccessibleInterface* child = node->child(i);
-        if (!child || child->state().invisible || child->role() == QAccessible::ScrollBar)
+        if (!child || child->state().invisible || child->role() == QAccessible::ScrollBar
+            || child->role() == QAccessible::Notification)
             continue;
         const bool holder
             = (child->role() == QAccessible::Client || child->role() == QAccessible::LayeredPane)
@@ -242,14 +244,48 @@ private slots:
         QString rolled = form->Memo1->toPlainText();
         QVERIFY(rolled.endsWith(u'\n'));
         rolled.chop(1);
-        Announcer* announcer = form->announcer();
-        QAccessibleInterface* face = accessible(announcer);
-        QCOMPARE(face->role(), QAccessible::Notification);
-        QCOMPARE(face->text(QAccessible::Name), rolled);
-        QCOMPARE(face->parent()->object(), form.get());
+        // Orca brailles the notification's label and keeps it in its history.
+        QAccessibleInterface* label = accessible(form->announcer())->child(0);
+        QVERIFY(label);
+        QCOMPARE(label->role(), QAccessible::StaticText);
+        QCOMPARE(label->text(QAccessible::Name), rolled);
         QCOMPARE(announced.size(), 1);
         QCOMPARE(announced.first().first().toString(), rolled);
         QCOMPARE(QApplication::focusWidget(), form->RollButton);
+    }
+
+    // Each announcer is a notification in its window's tree, found from the window down as well
+    // as from itself up, with one label that carries the text and nothing that repeats it.
+    void announcerIsAChildOfItsWindow_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("roll") << QStringLiteral("main");
+        QTest::newRow("target's chances") << QStringLiteral("odds");
+    }
+    void announcerIsAChildOfItsWindow()
+    {
+        QFETCH(QString, window);
+        QWidget* top = windowNamed(window);
+        Announcer* announcer = top->findChild<Announcer*>();
+        QVERIFY(announcer);
+        announcer->announce(QStringLiteral("At least 7: 58.3333%"));
+        QAccessibleInterface* notification = accessible(announcer);
+        QCOMPARE(notification->role(), QAccessible::Notification);
+        QVERIFY(!notification->state().invisible);
+        QAccessibleInterface* parent = notification->parent();
+        QCOMPARE(parent, accessible(top));
+        const int index = parent->indexOfChild(notification);
+        QVERIFY(index >= 0);
+        QCOMPARE(parent->child(index), notification);
+
+        QCOMPARE(notification->text(QAccessible::Name), QString());
+        QCOMPARE(notification->childCount(), 1);
+        QAccessibleInterface* label = notification->child(0);
+        QCOMPARE(label->text(QAccessible::Name), QStringLiteral("At least 7: 58.3333%"));
+        QCOMPARE(label->parent(), notification);
+        QCOMPARE(notification->indexOfChild(label), 0);
+        QVERIFY(!label->state().invisible);
+        QVERIFY(label->relations().isEmpty());
     }
 
     void failedRollAnnouncesNothing()
