@@ -3,6 +3,7 @@
 #include "engine/RollNotation.h"
 #include "notepad/LinePieces.h"
 #include "ui/Abdb.h"
+#include "ui/AccessibleLineEdit.h"
 #include "ui/AccessibleNames.h"
 #include "ui/Announcer.h"
 #include "ui/FontColourDialog.h"
@@ -46,6 +47,8 @@ TForm1::TForm1(QWidget* parent)
     , menuKeys(new MenuKeyRouter(this))
 {
     Form1 = this;
+    // Before the first line edit of the program is made.
+    presentLineEditsWhole();
     setupUi(this);
     showTitle();
     useNotepadLayout(*Memo1);

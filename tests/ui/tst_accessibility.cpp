@@ -105,6 +105,8 @@ private slots:
         form->NumDice->setText(QStringLiteral("2"));
         form->NumSides->setText(QStringLiteral("6"));
         form->NumTimes->setText(QStringLiteral("1"));
+        form->Modifier->setText(QStringLiteral("+0"));
+        form->MinimumRoll->setText(QStringLiteral("None"));
     }
     void cleanupTestCase()
     {
@@ -286,6 +288,106 @@ private slots:
         QCOMPARE(notification->indexOfChild(label), 0);
         QVERIFY(!label->state().invisible);
         QVERIFY(label->relations().isEmpty());
+    }
+
+    // A roll field's text is one run of attributes, whichever character is asked about: Orca
+    // reads a field's line run by run.
+    void rollFieldTextIsOneRun_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one digit") << QStringLiteral("NumDice") << QStringLiteral("2");
+        QTest::newRow("keyword") << QStringLiteral("MinimumRoll") << QStringLiteral("None");
+        QTest::newRow("sign and digit") << QStringLiteral("Modifier") << QStringLiteral("+0");
+        QTest::newRow("fudge dice") << QStringLiteral("NumSides") << QStringLiteral("Fudge");
+        QTest::newRow("empty") << QStringLiteral("NumTimes") << QString();
+    }
+    void rollFieldTextIsOneRun()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        auto* edit = form->findChild<QLineEdit*>(field);
+        edit->setText(text);
+        QAccessibleTextInterface* read = accessible(edit)->textInterface();
+        QVERIFY(read);
+        QCOMPARE(read->characterCount(), text.size());
+        QCOMPARE(read->text(0, read->characterCount()), text);
+        for (int offset = 0; offset <= text.size(); ++offset) {
+            int start = -1;
+            int end = -1;
+            QCOMPARE(read->attributes(offset, &start, &end), QString());
+            QCOMPARE(start, 0);
+            QCOMPARE(end, text.size());
+        }
+        int lineStart = -1;
+        int lineEnd = -1;
+        QCOMPARE(read->textAtOffset(0, QAccessible::LineBoundary, &lineStart, &lineEnd), text);
+    }
+
+    // Tab selects a field's text, for typing over it: a habit of the field that a screen reader
+    // need not hear of. What the user selects is told.
+    void rollFieldSelectionIsTheUsers_data()
+    {
+        QTest::addColumn<Qt::FocusReason>("reason");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        const QList<int> none;
+        QTest::newRow("entered by Tab") << Qt::TabFocusReason << none << 0 << 0;
+        QTest::newRow("entered by Shift+Tab") << Qt::BacktabFocusReason << none << 0 << 0;
+        QTest::newRow("Shift+Left after Tab") << Qt::TabFocusReason << QList<int> { Qt::Key_Left } << 0 << 3;
+        QTest::newRow("Shift+Home from the end") << Qt::MouseFocusReason << QList<int> { Qt::Key_Home } << 0 << 4;
+    }
+    void rollFieldSelectionIsTheUsers()
+    {
+        QFETCH(Qt::FocusReason, reason);
+        QFETCH(QList<int>, keys);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->RollButton->setFocus();
+        QLineEdit* field = form->MinimumRoll;
+        field->deselect();
+        field->setCursorPosition(4);
+        QAccessibleTextInterface* read = accessible(field)->textInterface();
+        field->setFocus(reason);
+        for (int key : keys)
+            QTest::keyClick(field, Qt::Key(key), Qt::ShiftModifier);
+
+        int start = -1;
+        int end = -1;
+        read->selection(0, &start, &end);
+        QTEST(start, "start");
+        QTEST(end, "end");
+        QCOMPARE(read->selectionCount(), end > start ? 1 : 0);
+        // Only the telling changed: typing still replaces what Tab selected.
+        QVERIFY(field->hasSelectedText());
+    }
+
+    // The places of a field's characters, for screen magnifiers and braille routing: in order,
+    // inside the field, wherever the caret stands.
+    void rollFieldCharactersInOrder_data()
+    {
+        QTest::addColumn<int>("caret");
+        QTest::newRow("caret at the start") << 0;
+        QTest::newRow("caret in the middle") << 2;
+        QTest::newRow("caret at the end") << 5;
+    }
+    void rollFieldCharactersInOrder()
+    {
+        QFETCH(int, caret);
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->NumSides->setText(QStringLiteral("Fudge"));
+        form->NumSides->setCursorPosition(caret);
+        QAccessibleTextInterface* read = accessible(form->NumSides)->textInterface();
+        const QRect field(form->NumSides->mapToGlobal(QPoint(0, 0)), form->NumSides->size());
+        int lastRight = field.left();
+        for (int offset = 0; offset < 5; ++offset) {
+            const QRect character = read->characterRect(offset);
+            QVERIFY2(field.contains(character), qPrintable(QString::number(offset)));
+            QVERIFY(character.left() >= lastRight);
+            lastRight = character.right();
+            QCOMPARE(read->offsetAtPoint(QPoint(character.left() + 1, character.center().y())), offset);
+        }
     }
 
     void failedRollAnnouncesNothing()
