@@ -482,6 +482,17 @@ private slots:
         QCOMPARE(accessible(odds->MeanValue)->text(QAccessible::Name), QStringLiteral("Mean"));
         QCOMPARE(accessible(odds->Target)->text(QAccessible::Description), QString());
         QCOMPARE(accessible(odds->Chart)->text(QAccessible::Description), QString());
+        // It is read in the window's text, not visited: neither Tab nor a click stops on it.
+        QVERIFY(!accessible(odds->Problem)->state().focusable);
+        odds->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(odds.get()));
+        odds->Target->setFocus();
+        QTest::mouseClick(odds->Problem, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), odds->Target);
+        for (int tab = 0; tab < 4; ++tab) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(QApplication::focusWidget() != odds->Problem);
+        }
     }
 };
 
