@@ -5,6 +5,7 @@
 #include "ui/Abdb.h"
 #include "ui/AccessibleLineEdit.h"
 #include "ui/AccessibleNames.h"
+#include "ui/AccessibleTabBar.h"
 #include "ui/Announcer.h"
 #include "ui/FontColourDialog.h"
 #include "ui/HintController.h"
@@ -47,8 +48,9 @@ TForm1::TForm1(QWidget* parent)
     , menuKeys(new MenuKeyRouter(this))
 {
     Form1 = this;
-    // Before the first line edit of the program is made.
+    // Before the first line edit and tab bar of the program are made.
     presentLineEditsWhole();
+    presentTabBarsByName();
     setupUi(this);
     showTitle();
     useNotepadLayout(*Memo1);

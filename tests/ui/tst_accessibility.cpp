@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include <memory>
@@ -166,6 +168,7 @@ private slots:
         row("about", "OKButton", A::Button, "OK", "Closes this box");
         row("help", "HelpDB", A::Window, "Orm's Dice Roller Help");
         row("help", "TabbedNotebook1", A::Client, "Help pages");
+        row("help", "qt_tabwidget_tabbar", A::PageTabList, "Help topics");
         row("help", "DicePage", A::Client, "Dice page");
         row("help", "HelpText", A::EditableText, "Dice help");
         row("help", "NotepadPage", A::Client, "Notepad page");
@@ -215,9 +218,6 @@ private slots:
                 control->object() ? control->object()->objectName() : QStringLiteral("(item)"),
                 QString::number(control->role(), 16));
             QVERIFY2(!name.isEmpty(), qPrintable(what));
-            // Qt names a tab bar after its current tab.
-            if (control->role() == QAccessible::PageTabList)
-                continue;
             QVERIFY2(!named.contains(name), qPrintable(what + QStringLiteral(" repeats ") + name));
             named.insert(name, control->role());
         }
@@ -493,6 +493,30 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QVERIFY(QApplication::focusWidget() != odds->Problem);
         }
+    }
+
+    // The help window's tabs, under the bar's own name: each named by its page and pressed to
+    // show it.
+    void helpTabsAreItsPages()
+    {
+        QTabBar* bar = help->TabbedNotebook1->tabBar();
+        QAccessibleInterface* tabs = accessible(bar);
+        QCOMPARE(tabs->childCount(), 3);
+        const QString pages[] = { QStringLiteral("Dice"), QStringLiteral("Notepad"), QStringLiteral("Menus") };
+        for (int page = 0; page < 3; ++page) {
+            QAccessibleInterface* tab = tabs->child(page);
+            QCOMPARE(tab->role(), QAccessible::PageTab);
+            QCOMPARE(tab->text(QAccessible::Name), pages[page]);
+            QCOMPARE(tab->parent(), tabs);
+            QCOMPARE(tabs->indexOfChild(tab), page);
+        }
+        QAccessibleInterface* menus = tabs->child(2);
+        menus->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(help->TabbedNotebook1->currentIndex(), 2);
+        QVERIFY(menus->state().selected);
+        QVERIFY(!tabs->child(0)->state().selected);
+        QCOMPARE(tabs->text(QAccessible::Name), QStringLiteral("Help topics"));
+        help->TabbedNotebook1->setCurrentIndex(0);
     }
 };
 
