@@ -131,7 +131,10 @@ public:
     }
     void scrollToSubstring(int, int end) override { edit()->setCursorPosition(end); }
 
-    void deleteText(int start, int end) override { edit()->setText(edit()->text().remove(start, end - start)); }
+    void deleteText(int start, int end) override
+    {
+        edit()->setText(edit()->text().remove(start, end - start));
+    }
     void insertText(int offset, const QString& text) override
     {
         edit()->setText(edit()->text().insert(offset, text));

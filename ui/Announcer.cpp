@@ -1,38 +1,26 @@
 #include "ui/Announcer.h"
 
-#include <QAccessible>
+#include "ui/AccessibleParts.h"
+
 #include <QAccessibleObject>
-#include <QPointer>
 
 namespace {
 
 // The label that holds the announcement. It keeps no text of its own: it reads the announcer's.
-class AnnouncementLabel : public QAccessibleInterface {
+class AnnouncementLabel : public AccessiblePart {
 public:
     explicit AnnouncementLabel(Announcer* announcer)
-        : announcer(announcer)
+        : AccessiblePart(announcer)
     {
     }
 
-    bool isValid() const override { return announcer; }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return announcer ? announcer->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(announcer); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessible::Role role() const override { return QAccessible::StaticText; }
     QAccessible::State state() const override { return {}; }
     QString text(QAccessible::Text kind) const override
     {
-        return kind == QAccessible::Name && announcer ? announcer->text() : QString();
+        return kind == QAccessible::Name && owner ? static_cast<Announcer*>(owner.data())->text() : QString();
     }
-    void setText(QAccessible::Text, const QString&) override { }
     QRect rect() const override { return {}; }
-
-private:
-    QPointer<Announcer> announcer;
 };
 
 // The announcer as assistive technologies see it: an unnamed notification with one label, a
@@ -56,7 +44,10 @@ public:
     {
         return index == 0 ? QAccessible::accessibleInterface(labelId) : nullptr;
     }
-    int indexOfChild(const QAccessibleInterface* child) const override { return child == this->child(0) ? 0 : -1; }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child == this->child(0) ? 0 : -1;
+    }
     QAccessible::Role role() const override { return QAccessible::Notification; }
     QAccessible::State state() const override { return {}; }
     QString text(QAccessible::Text) const override { return QString(); }
