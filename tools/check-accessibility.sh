@@ -2,7 +2,8 @@
 # Reads the program through the accessibility bus, as a screen reader does: on a virtual display
 # with a session bus of its own (the AT-SPI bus starts on demand), starts the program with Qt's
 # AT-SPI bridge on, and has tests/accessibility/check_screen_reader.py walk its tree, press
-# "Roll them Bones" and hear the roll announced. The program is the first argument.
+# "Roll them Bones", hear the roll announced and enter the odds chart. The program is the first
+# argument.
 set -euo pipefail
 program=$(realpath "$1")
 cd "$(dirname "$0")/.."

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace {
@@ -108,6 +109,8 @@ void nameAccessibleControls(THelpDB& w)
 {
     presentAsWindow();
     name(w.TabbedNotebook1, QStringLiteral("Help pages"));
+    // Qt would name the tab bar after its current tab.
+    name(w.TabbedNotebook1->tabBar(), QStringLiteral("Help topics"));
     const QString pages[] = { QStringLiteral("Dice"), QStringLiteral("Notepad"), QStringLiteral("Menus") };
     QPlainTextEdit* texts[] = { w.HelpText, w.NotepadHelp, w.MenusHelp };
     for (int page = 0; page < 3; ++page) {

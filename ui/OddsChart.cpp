@@ -130,7 +130,9 @@ void OddsChart::keyPressEvent(QKeyEvent* event)
 void OddsChart::focusInEvent(QFocusEvent* event)
 {
     QFrame::focusInEvent(event);
-    tellCurrentRow();
+    // Qt tells screen readers that the chart has the focus only after this event: told now, the
+    // current row would lose the focus to the list at once, and go unread.
+    QMetaObject::invokeMethod(this, &OddsChart::tellCurrentRow, Qt::QueuedConnection);
 }
 
 void OddsChart::setCurrentRow(int row)
@@ -144,7 +146,8 @@ void OddsChart::setCurrentRow(int row)
 
 void OddsChart::tellCurrentRow()
 {
-    if (rowCount() == 0)
+    // Told late, after a Tab that only passed through: the focus is elsewhere by now.
+    if (rowCount() == 0 || !hasFocus())
         return;
     QAccessibleEvent focused(this, QAccessible::Focus);
     focused.setChild(current);

@@ -78,6 +78,9 @@ TOddsWindow::TOddsWindow(QWidget* parent)
     move(StoredPosition);
     applyStoredLayout();
     Problem->hide();
+    // Its text can be selected with the mouse, which would also let it take the focus: a stop
+    // in the Tab order that shows nothing new, and a focus that screen readers follow into it.
+    Problem->setFocusPolicy(Qt::NoFocus);
     AppendToNotepad->setEnabled(false);
     nameAccessibleControls(*this);
     // The window opens on the target, before the chart's list of totals.

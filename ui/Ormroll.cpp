@@ -3,7 +3,9 @@
 #include "engine/RollNotation.h"
 #include "notepad/LinePieces.h"
 #include "ui/Abdb.h"
+#include "ui/AccessibleLineEdit.h"
 #include "ui/AccessibleNames.h"
+#include "ui/AccessibleTabBar.h"
 #include "ui/Announcer.h"
 #include "ui/FontColourDialog.h"
 #include "ui/HintController.h"
@@ -47,6 +49,9 @@ TForm1::TForm1(QWidget* parent)
     , menuKeys(new MenuKeyRouter(this))
 {
     Form1 = this;
+    // Before the first line edit and tab bar of the program are made.
+    presentLineEditsWhole();
+    presentTabBarsByName();
     setupUi(this);
     showTitle();
     useNotepadLayout(*Memo1);

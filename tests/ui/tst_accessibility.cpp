@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include <memory>
@@ -29,12 +31,14 @@ QAccessibleInterface* accessible(QObject* object)
 }
 
 // The controls of a window's accessibility tree, leaving out the scroll bars and the unnamed
-// frames that only hold other controls, and what is hidden.
+// frames that only hold other controls, what is hidden, and the announcements, which are read
+// out by their text as they appear.
 void collectControls(QAccessibleInterface* node, QList<QAccessibleInterface*>& controls)
 {
     for (int i = 0; i < node->childCount(); ++i) {
         QAccessibleInterface* child = node->child(i);
-        if (!child || child->state().invisible || child->role() == QAccessible::ScrollBar)
+        if (!child || child->state().invisible || child->role() == QAccessible::ScrollBar
+            || child->role() == QAccessible::Notification)
             continue;
         const bool holder
             = (child->role() == QAccessible::Client || child->role() == QAccessible::LayeredPane)
@@ -103,6 +107,8 @@ private slots:
         form->NumDice->setText(QStringLiteral("2"));
         form->NumSides->setText(QStringLiteral("6"));
         form->NumTimes->setText(QStringLiteral("1"));
+        form->Modifier->setText(QStringLiteral("+0"));
+        form->MinimumRoll->setText(QStringLiteral("None"));
     }
     void cleanupTestCase()
     {
@@ -162,6 +168,7 @@ private slots:
         row("about", "OKButton", A::Button, "OK", "Closes this box");
         row("help", "HelpDB", A::Window, "Orm's Dice Roller Help");
         row("help", "TabbedNotebook1", A::Client, "Help pages");
+        row("help", "qt_tabwidget_tabbar", A::PageTabList, "Help topics");
         row("help", "DicePage", A::Client, "Dice page");
         row("help", "HelpText", A::EditableText, "Dice help");
         row("help", "NotepadPage", A::Client, "Notepad page");
@@ -211,9 +218,6 @@ private slots:
                 control->object() ? control->object()->objectName() : QStringLiteral("(item)"),
                 QString::number(control->role(), 16));
             QVERIFY2(!name.isEmpty(), qPrintable(what));
-            // Qt names a tab bar after its current tab.
-            if (control->role() == QAccessible::PageTabList)
-                continue;
             QVERIFY2(!named.contains(name), qPrintable(what + QStringLiteral(" repeats ") + name));
             named.insert(name, control->role());
         }
@@ -242,14 +246,148 @@ private slots:
         QString rolled = form->Memo1->toPlainText();
         QVERIFY(rolled.endsWith(u'\n'));
         rolled.chop(1);
-        Announcer* announcer = form->announcer();
-        QAccessibleInterface* face = accessible(announcer);
-        QCOMPARE(face->role(), QAccessible::Notification);
-        QCOMPARE(face->text(QAccessible::Name), rolled);
-        QCOMPARE(face->parent()->object(), form.get());
+        // Orca brailles the notification's label and keeps it in its history.
+        QAccessibleInterface* label = accessible(form->announcer())->child(0);
+        QVERIFY(label);
+        QCOMPARE(label->role(), QAccessible::StaticText);
+        QCOMPARE(label->text(QAccessible::Name), rolled);
         QCOMPARE(announced.size(), 1);
         QCOMPARE(announced.first().first().toString(), rolled);
         QCOMPARE(QApplication::focusWidget(), form->RollButton);
+    }
+
+    // Each announcer is a notification in its window's tree, found from the window down as well
+    // as from itself up, with one label that carries the text and nothing that repeats it.
+    void announcerIsAChildOfItsWindow_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("roll") << QStringLiteral("main");
+        QTest::newRow("target's chances") << QStringLiteral("odds");
+    }
+    void announcerIsAChildOfItsWindow()
+    {
+        QFETCH(QString, window);
+        QWidget* top = windowNamed(window);
+        Announcer* announcer = top->findChild<Announcer*>();
+        QVERIFY(announcer);
+        announcer->announce(QStringLiteral("At least 7: 58.3333%"));
+        QAccessibleInterface* notification = accessible(announcer);
+        QCOMPARE(notification->role(), QAccessible::Notification);
+        QVERIFY(!notification->state().invisible);
+        QAccessibleInterface* parent = notification->parent();
+        QCOMPARE(parent, accessible(top));
+        const int index = parent->indexOfChild(notification);
+        QVERIFY(index >= 0);
+        QCOMPARE(parent->child(index), notification);
+
+        QCOMPARE(notification->text(QAccessible::Name), QString());
+        QCOMPARE(notification->childCount(), 1);
+        QAccessibleInterface* label = notification->child(0);
+        QCOMPARE(label->text(QAccessible::Name), QStringLiteral("At least 7: 58.3333%"));
+        QCOMPARE(label->parent(), notification);
+        QCOMPARE(notification->indexOfChild(label), 0);
+        QVERIFY(!label->state().invisible);
+        QVERIFY(label->relations().isEmpty());
+    }
+
+    // A roll field's text is one run of attributes, whichever character is asked about: Orca
+    // reads a field's line run by run.
+    void rollFieldTextIsOneRun_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one digit") << QStringLiteral("NumDice") << QStringLiteral("2");
+        QTest::newRow("keyword") << QStringLiteral("MinimumRoll") << QStringLiteral("None");
+        QTest::newRow("sign and digit") << QStringLiteral("Modifier") << QStringLiteral("+0");
+        QTest::newRow("fudge dice") << QStringLiteral("NumSides") << QStringLiteral("Fudge");
+        QTest::newRow("empty") << QStringLiteral("NumTimes") << QString();
+    }
+    void rollFieldTextIsOneRun()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        auto* edit = form->findChild<QLineEdit*>(field);
+        edit->setText(text);
+        QAccessibleTextInterface* read = accessible(edit)->textInterface();
+        QVERIFY(read);
+        QCOMPARE(read->characterCount(), text.size());
+        QCOMPARE(read->text(0, read->characterCount()), text);
+        for (int offset = 0; offset <= text.size(); ++offset) {
+            int start = -1;
+            int end = -1;
+            QCOMPARE(read->attributes(offset, &start, &end), QString());
+            QCOMPARE(start, 0);
+            QCOMPARE(end, text.size());
+        }
+        int lineStart = -1;
+        int lineEnd = -1;
+        QCOMPARE(read->textAtOffset(0, QAccessible::LineBoundary, &lineStart, &lineEnd), text);
+    }
+
+    // Tab selects a field's text, for typing over it: a habit of the field that a screen reader
+    // need not hear of. What the user selects is told.
+    void rollFieldSelectionIsTheUsers_data()
+    {
+        QTest::addColumn<Qt::FocusReason>("reason");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        const QList<int> none;
+        QTest::newRow("entered by Tab") << Qt::TabFocusReason << none << 0 << 0;
+        QTest::newRow("entered by Shift+Tab") << Qt::BacktabFocusReason << none << 0 << 0;
+        QTest::newRow("Shift+Left after Tab") << Qt::TabFocusReason << QList<int> { Qt::Key_Left } << 0 << 3;
+        QTest::newRow("Shift+Home from the end") << Qt::MouseFocusReason << QList<int> { Qt::Key_Home } << 0 << 4;
+    }
+    void rollFieldSelectionIsTheUsers()
+    {
+        QFETCH(Qt::FocusReason, reason);
+        QFETCH(QList<int>, keys);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->RollButton->setFocus();
+        QLineEdit* field = form->MinimumRoll;
+        field->deselect();
+        field->setCursorPosition(4);
+        QAccessibleTextInterface* read = accessible(field)->textInterface();
+        field->setFocus(reason);
+        for (int key : keys)
+            QTest::keyClick(field, Qt::Key(key), Qt::ShiftModifier);
+
+        int start = -1;
+        int end = -1;
+        read->selection(0, &start, &end);
+        QTEST(start, "start");
+        QTEST(end, "end");
+        QCOMPARE(read->selectionCount(), end > start ? 1 : 0);
+        // Only the telling changed: typing still replaces what Tab selected.
+        QVERIFY(field->hasSelectedText());
+    }
+
+    // The places of a field's characters, for screen magnifiers and braille routing: in order,
+    // inside the field, wherever the caret stands.
+    void rollFieldCharactersInOrder_data()
+    {
+        QTest::addColumn<int>("caret");
+        QTest::newRow("caret at the start") << 0;
+        QTest::newRow("caret in the middle") << 2;
+        QTest::newRow("caret at the end") << 5;
+    }
+    void rollFieldCharactersInOrder()
+    {
+        QFETCH(int, caret);
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->NumSides->setText(QStringLiteral("Fudge"));
+        form->NumSides->setCursorPosition(caret);
+        QAccessibleTextInterface* read = accessible(form->NumSides)->textInterface();
+        const QRect field(form->NumSides->mapToGlobal(QPoint(0, 0)), form->NumSides->size());
+        int lastRight = field.left();
+        for (int offset = 0; offset < 5; ++offset) {
+            const QRect character = read->characterRect(offset);
+            QVERIFY2(field.contains(character), qPrintable(QString::number(offset)));
+            QVERIFY(character.left() >= lastRight);
+            lastRight = character.right();
+            QCOMPARE(read->offsetAtPoint(QPoint(character.left() + 1, character.center().y())), offset);
+        }
     }
 
     void failedRollAnnouncesNothing()
@@ -344,6 +482,41 @@ private slots:
         QCOMPARE(accessible(odds->MeanValue)->text(QAccessible::Name), QStringLiteral("Mean"));
         QCOMPARE(accessible(odds->Target)->text(QAccessible::Description), QString());
         QCOMPARE(accessible(odds->Chart)->text(QAccessible::Description), QString());
+        // It is read in the window's text, not visited: neither Tab nor a click stops on it.
+        QVERIFY(!accessible(odds->Problem)->state().focusable);
+        odds->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(odds.get()));
+        odds->Target->setFocus();
+        QTest::mouseClick(odds->Problem, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), odds->Target);
+        for (int tab = 0; tab < 4; ++tab) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(QApplication::focusWidget() != odds->Problem);
+        }
+    }
+
+    // The help window's tabs, under the bar's own name: each named by its page and pressed to
+    // show it.
+    void helpTabsAreItsPages()
+    {
+        QTabBar* bar = help->TabbedNotebook1->tabBar();
+        QAccessibleInterface* tabs = accessible(bar);
+        QCOMPARE(tabs->childCount(), 3);
+        const QString pages[] = { QStringLiteral("Dice"), QStringLiteral("Notepad"), QStringLiteral("Menus") };
+        for (int page = 0; page < 3; ++page) {
+            QAccessibleInterface* tab = tabs->child(page);
+            QCOMPARE(tab->role(), QAccessible::PageTab);
+            QCOMPARE(tab->text(QAccessible::Name), pages[page]);
+            QCOMPARE(tab->parent(), tabs);
+            QCOMPARE(tabs->indexOfChild(tab), page);
+        }
+        QAccessibleInterface* menus = tabs->child(2);
+        menus->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(help->TabbedNotebook1->currentIndex(), 2);
+        QVERIFY(menus->state().selected);
+        QVERIFY(!tabs->child(0)->state().selected);
+        QCOMPARE(tabs->text(QAccessible::Name), QStringLiteral("Help topics"));
+        help->TabbedNotebook1->setCurrentIndex(0);
     }
 };
 

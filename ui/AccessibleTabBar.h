@@ -1,0 +1,8 @@
+// A tab bar as screen readers meet it: a list of page tabs under a name of its own. Qt 6.4 names
+// every tab bar after its current tab, whatever name it is given, so the help window's bar would
+// read "Dice" like its first tab. A bar without a name of its own keeps Qt's.
+#pragma once
+
+// Gives every tab bar made from now on this interface; only the first call does anything.
+// Call it before the first tab bar is made: Qt keeps the interface it made first.
+void presentTabBarsByName();
