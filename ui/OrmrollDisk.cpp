@@ -73,6 +73,8 @@ bool TForm1::writeUnlessChangedOnDisk(const QString& path, const std::string& by
     } catch (const notepad::FileChangedOnDisk&) {
         if (!mayAsk)
             return false;
+        // Asked here, the change is not told about again when the window comes to the front.
+        toldAboutDisk = notepad::fileIdentity(localPath(path));
         QMessageBox box(QMessageBox::Warning, DiceApplication::title(),
             QStringLiteral("%1 was changed by another program after it was opened. Save over those changes?")
                 .arg(bareFileName(path)),

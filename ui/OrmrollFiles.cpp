@@ -45,6 +45,21 @@ public:
                     files->setNameFilters({ QStringLiteral("*") });
             });
         }
+        // The dialog fills the name in again once its folder's list has loaded, and the field
+        // loses its selection whenever the focus passes through the list, both of which can
+        // come well after the dialog showed: until the user types, the name stays selected.
+        if (QLineEdit* name = nameField()) {
+            connect(name, &QLineEdit::textEdited, this, [this] { userTyped = true; });
+            connect(name, &QLineEdit::textChanged, this, &TextFileDialog::keepNameSelected);
+            name->installEventFilter(this);
+        }
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn && watched == nameField())
+            QMetaObject::invokeMethod(this, &TextFileDialog::keepNameSelected, Qt::QueuedConnection);
+        return QFileDialog::eventFilter(watched, event);
     }
 
     // The name field as the dialog shows it next: the path, or empty.
@@ -64,6 +79,7 @@ public:
     {
         if (visible && acceptMode() == AcceptOpen)
             presetName(chosenPath);
+        userTyped = false;
         QFileDialog::setVisible(visible);
         QLineEdit* name = nameField();
         if (visible && name) {
@@ -101,7 +117,15 @@ public:
 private:
     QLineEdit* nameField() const { return findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
 
+    void keepNameSelected()
+    {
+        QLineEdit* name = nameField();
+        if (!userTyped && name && name->hasFocus())
+            name->selectAll();
+    }
+
     QString chosenPath;
+    bool userTyped = false;
 };
 
 } // namespace

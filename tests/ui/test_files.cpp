@@ -616,34 +616,46 @@ private slots:
         QCOMPARE(title(), QStringLiteral("Orm's Dice Roller - same.txt"));
     }
 
-    // Whether action brings up a message box (answered at once) within a short while.
+    // Whether action brings up a message box (answered at once) within a short while. The
+    // watch ends with the call: a box that comes later is left to whoever expects it.
     static bool messageBoxAfter(const std::function<void()>& action)
     {
-        const auto shown = std::make_shared<bool>(false);
-        answerNextModal<QMessageBox>(
-            [shown](QMessageBox* box) {
-                *shown = true;
-                box->reject();
-            },
-            20);
+        struct Watch {
+            bool shown = false;
+            bool over = false;
+        };
+        const auto watch = std::make_shared<Watch>();
+        answerNextModal<QMessageBox>([watch](QMessageBox* box) {
+            if (watch->over)
+                return;
+            watch->shown = true;
+            box->reject();
+        });
         action();
-        QTest::qWait(300); // longer than the answerer looks
-        return *shown;
+        QTest::qWait(300);
+        watch->over = true;
+        return watch->shown;
     }
 
-    // Answers the next message box by the button with this text, after checking its words.
-    static void answerByButton(const QString& text, const QString& buttonText)
+    // Answers the next message box by the button with this text, after checking its words;
+    // the flag tells when it has.
+    static std::shared_ptr<bool> answerByButton(const QString& text, const QString& buttonText)
     {
+        const auto answered = std::make_shared<bool>(false);
         answerNextModal<QMessageBox>([=](QMessageBox* box) {
             QAbstractButton* chosen = nullptr;
             for (QAbstractButton* button : box->buttons()) {
                 if (button->text() == buttonText)
                     chosen = button;
             }
-            const auto answer = qScopeGuard([&] { chosen ? chosen->click() : box->reject(); });
+            const auto answer = qScopeGuard([&] {
+                chosen ? chosen->click() : box->reject();
+                *answered = true;
+            });
             QCOMPARE(box->text(), text);
             QVERIFY2(chosen, qPrintable(buttonText));
         });
+        return answered;
     }
 
     void recoveryCopyIsOfferedOnOpen_data()
@@ -757,16 +769,17 @@ private slots:
         QVERIFY(!messageBoxAfter(comeToFront)); // nothing changed
 
         const bool removed = answer == QLatin1String("OK");
+        std::shared_ptr<bool> answered;
         if (removed) {
             QVERIFY(QFile::remove(path("notes.txt")));
-            answerByButton(QStringLiteral("notes.txt was moved or deleted by another program. The notes are kept; Save writes them to it again."), answer);
+            answered = answerByButton(QStringLiteral("notes.txt was moved or deleted by another program. The notes are kept; Save writes them to it again."), answer);
         } else {
             writeBytes(path("notes.txt"), "rolled 14 and 9");
-            answerByButton(QStringLiteral("notes.txt was changed by another program. Reload it?"), answer);
+            answered = answerByButton(QStringLiteral("notes.txt was changed by another program. Reload it?"), answer);
         }
         comeToFront();
+        QTRY_VERIFY_WITH_TIMEOUT(*answered, 30000);
         QTRY_VERIFY(!QApplication::activeModalWidget());
-        QTest::qWait(50);
         const bool reloaded = answer == QLatin1String("Reload");
         QCOMPARE(notepad(), reloaded ? QStringLiteral("rolled 14 and 9") : QStringLiteral("rolled 14"));
         QCOMPARE(form->isWindowModified(), removed);
