@@ -23,22 +23,31 @@ struct Row {
     std::string totals, chance, atLeast;
 };
 
+// A chance as a percentage with decimals digits after the point, without the sign: "0" and "100"
+// for the impossible and the certain, and "<0.1" or ">99.9" (with as many decimals) for a chance
+// that would show as one of them without being so.
+std::string percentage(double chance, int decimals)
+{
+    if (chance <= 0)
+        return "0";
+    if (chance >= 1)
+        return "100";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, chance * 100);
+    const std::string shown = text;
+    const std::string zeros(std::size_t(decimals), '0');
+    if (shown == "0." + zeros)
+        return "<0." + zeros.substr(1) + "1";
+    if (shown == "100." + zeros)
+        return ">99." + std::string(std::size_t(decimals), '9');
+    return shown;
+}
+
 } // namespace
 
 std::string FormatChance(double chance)
 {
-    if (chance <= 0)
-        return "0%";
-    if (chance >= 1)
-        return "100%";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4f%%", chance * 100);
-    const std::string shown = text;
-    if (shown == "0.0000%")
-        return "<0.0001%";
-    if (shown == "100.0000%")
-        return ">99.9999%";
-    return shown;
+    return percentage(chance, 4) + "%";
 }
 
 std::vector<std::string> OddsTableLines(const std::string& description, const RollDistribution& odds)
@@ -80,18 +89,7 @@ std::vector<std::string> OddsTableLines(const std::string& description, const Ro
 
 std::string FormatShare(double chance)
 {
-    if (chance <= 0)
-        return "0";
-    if (chance >= 1)
-        return "100";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", chance * 100);
-    const std::string shown = text;
-    if (shown == "0.0")
-        return "<0.1";
-    if (shown == "100.0")
-        return ">99.9";
-    return shown;
+    return percentage(chance, 1);
 }
 
 namespace {
