@@ -6,9 +6,7 @@
 #include "engine/RollOdds.h"
 #include "engine/RollShorthand.h"
 
-#include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <optional>
 #include <ostream>
 #include <random>
@@ -126,42 +124,6 @@ void seedGenerator(const std::optional<std::uint32_t>& seed)
     engine::Seeded = true;
 }
 
-// A result with its luck: "14 (at least as high in 27.2 % of rolls)". The total is the
-// result's last number, after " = " when every die is listed.
-std::string withLuck(const std::string& result, const engine::RollDistribution& odds)
-{
-    const std::size_t equals = result.rfind(" = ");
-    const std::int32_t total = std::stoi(result.substr(equals == std::string::npos ? 0 : equals + 3));
-    const double chance = odds.chanceAtLeast(total);
-    char percent[16];
-    std::snprintf(percent, sizeof percent, "%.1f", chance * 100);
-    std::string shown = percent;
-    if (shown == "0.0")
-        shown = "<0.1";
-    else if (shown == "100.0")
-        shown = chance < 1 ? ">99.9" : "100";
-    return result + " (at least as high in " + shown + " % of rolls)";
-}
-
-// The lines of a roll with the luck of each result: after every numbered line, or after every
-// result of a roll on one line, which follow its description and a space, joined by ", ".
-std::string lineWithLuck(const std::string& line, const std::string& description, bool multiline,
-    const engine::RollDistribution& odds)
-{
-    if (multiline) {
-        const bool heading = line.rfind("Dice Roll: ", 0) == 0;
-        return heading ? line : withLuck(line, odds);
-    }
-    std::string lucky = description + " ";
-    for (std::size_t from = lucky.size(); from < line.size();) {
-        const std::size_t comma = std::min(line.find(", ", from), line.size());
-        lucky
-            += (from > description.size() + 1 ? ", " : "") + withLuck(line.substr(from, comma - from), odds);
-        from = comma + 2;
-    }
-    return lucky;
-}
-
 void writeRoll(const Command& command, std::ostream& out)
 {
     engine::RollRequest request = engine::ParseRollShorthand(command.roll);
@@ -183,11 +145,15 @@ void writeRoll(const Command& command, std::ostream& out)
     if (command.luck)
         odds = engine::DistributionOfRoll(numbers.NumDice, numbers.NumSides, numbers.Modifier,
             numbers.MinimumRoll, request.DropHigh, request.DropLow);
-    const std::string description = engine::DescribeRoll(request, numbers);
     seedGenerator(command.seed);
-    engine::RollLines(request, numbers, command.options, [&](std::string&& line) {
-        writeLine(out, odds ? lineWithLuck(line, description, command.options.MultilineRoll, *odds) : line);
-    });
+    // Each result with its luck: "14 (at least as high in 27.2 % of rolls)".
+    engine::EachResult withLuck;
+    if (odds)
+        withLuck = [&](std::int32_t total, std::string& line) {
+            line += " (" + engine::AtLeastAsHigh(*odds, total) + ")";
+        };
+    engine::RollLines(
+        request, numbers, command.options, [&](std::string&& line) { writeLine(out, line); }, withLuck);
 }
 
 } // namespace

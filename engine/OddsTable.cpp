@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
+#include <string>
 
 namespace engine {
 
@@ -22,22 +23,31 @@ struct Row {
     std::string totals, chance, atLeast;
 };
 
+// A chance as a percentage with decimals digits after the point, without the sign: "0" and "100"
+// for the impossible and the certain, and "<0.1" or ">99.9" (with as many decimals) for a chance
+// that would show as one of them without being so.
+std::string percentage(double chance, int decimals)
+{
+    if (chance <= 0)
+        return "0";
+    if (chance >= 1)
+        return "100";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, chance * 100);
+    const std::string shown = text;
+    const std::string zeros(std::size_t(decimals), '0');
+    if (shown == "0." + zeros)
+        return "<0." + zeros.substr(1) + "1";
+    if (shown == "100." + zeros)
+        return ">99." + std::string(std::size_t(decimals), '9');
+    return shown;
+}
+
 } // namespace
 
 std::string FormatChance(double chance)
 {
-    if (chance <= 0)
-        return "0%";
-    if (chance >= 1)
-        return "100%";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4f%%", chance * 100);
-    const std::string shown = text;
-    if (shown == "0.0000%")
-        return "<0.0001%";
-    if (shown == "100.0000%")
-        return ">99.9999%";
-    return shown;
+    return percentage(chance, 4) + "%";
 }
 
 std::vector<std::string> OddsTableLines(const std::string& description, const RollDistribution& odds)
@@ -75,6 +85,43 @@ std::vector<std::string> OddsTableLines(const std::string& description, const Ro
     if (first > 0 || last + 1 < odds.Chance.size())
         lines.push_back("Totals left out at either end have less than 0.0001% together.");
     return lines;
+}
+
+std::string FormatShare(double chance)
+{
+    return percentage(chance, 1);
+}
+
+namespace {
+
+// "at most as high in 4.2 %": side is "at least" or "at most".
+std::string asHighIn(const char* side, double chance)
+{
+    return std::string(side) + " as high in " + FormatShare(chance) + " %";
+}
+
+} // namespace
+
+std::string AtLeastAsHigh(const RollDistribution& odds, std::int32_t total)
+{
+    return asHighIn("at least", odds.chanceAtLeast(total)) + " of rolls";
+}
+
+std::string LuckOfTotal(const RollDistribution& odds, std::int32_t total)
+{
+    return std::to_string(total) + ": " + AtLeastAsHigh(odds, total) + ", "
+        + asHighIn("at most", odds.chanceAtMost(total));
+}
+
+std::string LuckOfRoll(const RollDistribution& odds, const std::vector<std::int32_t>& totals)
+{
+    if (totals.empty())
+        return {};
+    const auto [lowest, highest] = std::minmax_element(totals.begin(), totals.end());
+    if (*lowest == *highest)
+        return LuckOfTotal(odds, *lowest);
+    return "Highest " + std::to_string(*highest) + ": " + AtLeastAsHigh(odds, *highest) + ". Lowest "
+        + std::to_string(*lowest) + ": " + asHighIn("at most", odds.chanceAtMost(*lowest)) + " of rolls.";
 }
 
 } // namespace engine

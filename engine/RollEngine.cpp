@@ -164,7 +164,7 @@ std::int32_t DrawBelow(std::int32_t range)
     return static_cast<std::int32_t>(drawBelow(GeneratorState, static_cast<std::uint32_t>(range)));
 }
 
-void appendRoll(std::int32_t NumDice, std::int32_t Sides, std::int32_t Modifier, std::int32_t Minimum,
+std::int32_t appendRoll(std::int32_t NumDice, std::int32_t Sides, std::int32_t Modifier, std::int32_t Minimum,
     bool DropHigh, bool DropLow, bool ShowEach, std::string& text)
 {
     if (!Seeded) {
@@ -178,10 +178,11 @@ void appendRoll(std::int32_t NumDice, std::int32_t Sides, std::int32_t Modifier,
 
     if (!ShowEach) {
         const DrawnDice dice = drawDice<false>(count, range, offset, nullptr);
+        const std::int32_t total = totalOf(dice, count, Modifier, Minimum, DropHigh, DropLow);
         char number[MaxNumberWidth + 1];
-        char* end = writeNumber(number, totalOf(dice, count, Modifier, Minimum, DropHigh, DropLow), fudge);
+        char* end = writeNumber(number, total, fudge);
         text.append(number, std::size_t(end - number));
-        return;
+        return total;
     }
 
     std::array<std::int32_t, FixedSlots> fixedFaces;
@@ -194,6 +195,7 @@ void appendRoll(std::int32_t NumDice, std::int32_t Sides, std::int32_t Modifier,
     const DrawnDice dice = drawDice<true>(count, range, offset, faces);
     const std::int32_t total = totalOf(dice, count, Modifier, Minimum, DropHigh, DropLow);
     appendEachDie(faces, count, dice, fudge, Sides, DropHigh, DropLow, total, text);
+    return total;
 }
 
 void RollDice(std::int32_t NumDice, std::int32_t Sides, std::int32_t Modifier, std::int32_t Minimum,

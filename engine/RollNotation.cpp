@@ -160,19 +160,25 @@ RollOutput ComposeRoll(const RollRequest& request, const RollOptions& options)
     const RollNumbers roll = ReadRollNumbers(request);
     RollOutput output;
     output.ClearFirst = options.ClearBeforeRoll;
+    const std::size_t repetitions = std::size_t(roll.NumTimes > 0 ? roll.NumTimes : 0);
     if (options.MultilineRoll)
-        output.Lines.reserve(std::size_t(roll.NumTimes > 0 ? roll.NumTimes : 0) + 1);
-    RollLines(request, roll, options, [&](std::string&& line) { output.Lines.push_back(std::move(line)); });
+        output.Lines.reserve(repetitions + 1);
+    output.Totals.reserve(repetitions);
+    RollLines(
+        request, roll, options, [&](std::string&& line) { output.Lines.push_back(std::move(line)); },
+        [&](std::int32_t total, std::string&) { output.Totals.push_back(total); });
     return output;
 }
 
 void RollLines(const RollRequest& request, const RollNumbers& roll, const RollOptions& options,
-    const std::function<void(std::string&&)>& take)
+    const std::function<void(std::string&&)>& take, const EachResult& eachResult)
 {
     const std::string description = DescribeRoll(request, roll);
     const auto rollInto = [&](std::string& line) {
-        appendRoll(roll.NumDice, roll.NumSides, roll.Modifier, roll.MinimumRoll, request.DropHigh,
-            request.DropLow, options.ShowEachDie, line);
+        const std::int32_t total = appendRoll(roll.NumDice, roll.NumSides, roll.Modifier, roll.MinimumRoll,
+            request.DropHigh, request.DropLow, options.ShowEachDie, line);
+        if (eachResult)
+            eachResult(total, line);
     };
     if (options.MultilineRoll) {
         take("Dice Roll: " + description);

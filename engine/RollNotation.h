@@ -57,6 +57,8 @@ struct RollOptions {
 struct RollOutput {
     bool ClearFirst = false;
     std::vector<std::string> Lines;
+    // Each repetition's total, in roll order, as its result text shows it.
+    std::vector<std::int32_t> Totals;
 };
 
 // Leading spaces, an optional sign and decimal digits, or "$" and up to 8 hexadecimal
@@ -86,10 +88,14 @@ std::string DescribeRoll(const RollRequest& request, const RollNumbers& numbers)
 // Throws as ReadRollNumbers does; in both cases no die has been rolled.
 RollOutput ComposeRoll(const RollRequest& request, const RollOptions& options);
 
+// Called after each repetition's result text is written at the end of line, with its total;
+// what it appends to line follows that result.
+using EachResult = std::function<void(std::int32_t total, std::string& line)>;
+
 // The lines of ComposeRoll for numbers already read, each handed to take as soon as it is
 // complete, so that a caller writing them out need not hold them all. ClearBeforeRoll is the
 // caller's to apply.
 void RollLines(const RollRequest& request, const RollNumbers& numbers, const RollOptions& options,
-    const std::function<void(std::string&&)>& take);
+    const std::function<void(std::string&&)>& take, const EachResult& eachResult = {});
 
 } // namespace engine

@@ -304,6 +304,12 @@ double RollDistribution::chanceAtLeast(std::int32_t target) const
     return std::clamp(chance, std::numeric_limits<double>::denorm_min(), std::nextafter(1.0, 0.0));
 }
 
+double RollDistribution::chanceAtMost(std::int32_t target) const
+{
+    // target + 1 cannot wrap: it is at most the highest total.
+    return target >= highest() ? 1.0 : 1.0 - chanceAtLeast(target + 1);
+}
+
 bool OddsWithinReach(std::int32_t NumDice, std::int32_t Sides, bool DropHigh, bool DropLow)
 {
     return Sides >= 0

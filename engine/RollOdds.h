@@ -35,6 +35,8 @@ struct RollDistribution {
     std::int32_t highest() const { return Lowest + std::int32_t(Chance.size()) - 1; }
     // The chance of a total of target or more.
     double chanceAtLeast(std::int32_t target) const;
+    // The chance of a total of target or less.
+    double chanceAtMost(std::int32_t target) const;
 };
 
 // The odds of one repetition of NumDice dice of Sides faces (0: fudge dice) with the modifier,

@@ -162,4 +162,7 @@ void nameAccessibleFigures(TOddsWindow& w)
             chances.append(figure->accessibleName());
     }
     w.Target->setAccessibleDescription(chances.join(QStringLiteral("; ")));
+    // Empty until a roll is marked on the chart, so it needs a name of its own.
+    const QString luck = QStringLiteral("Luck of the last roll");
+    w.Luck->setAccessibleName(w.Luck->text().isEmpty() ? luck : luck + QStringLiteral(": ") + w.Luck->text());
 }

@@ -18,5 +18,6 @@ void nameAccessibleControls(TAboutBox& window);
 void nameAccessibleControls(THelpDB& window);
 void nameAccessibleControls(TOddsWindow& window);
 // The odds window's figures read with their captions, as "Mean: 7.00"; the target's description
-// holds its chances and the chart's the summary. Called whenever the figures change.
+// holds its chances, the chart's the summary, and the luck line reads as "Luck of the last roll: "
+// and its text. Called whenever the figures or the luck change.
 void nameAccessibleFigures(TOddsWindow& window);

@@ -25,6 +25,10 @@ constexpr int TickLength = 3;
 constexpr int LabelGap = 8;
 // Page Up and Page Down move this many totals through the list.
 constexpr int RowsPerPage = 10;
+// The mark of a rolled total: a triangle this high and this wide either side of its tip, which
+// stands on the top of the bar. It fits into the margin over the tallest bar.
+constexpr int MarkHeight = 5;
+constexpr int MarkHalfWidth = 4;
 
 } // namespace
 
@@ -77,10 +81,41 @@ QString OddsChart::rowText(int row) const
     if (row < 0 || row >= rowCount())
         return QString();
     const std::int32_t total = odds->Lowest + row;
-    return tr("%1: %2, at least %3")
-        .arg(total)
-        .arg(QString::fromStdString(engine::FormatChance(odds->Chance[std::size_t(row)])),
-            QString::fromStdString(engine::FormatChance(odds->chanceAtLeast(total))));
+    const QString text = tr("%1: %2, at least %3")
+                             .arg(total)
+                             .arg(QString::fromStdString(engine::FormatChance(odds->Chance[std::size_t(row)])),
+                                 QString::fromStdString(engine::FormatChance(odds->chanceAtLeast(total))));
+    return isRolled(total) ? text + tr(", rolled") : text;
+}
+
+void OddsChart::setRolled(std::vector<std::int32_t> totals)
+{
+    std::sort(totals.begin(), totals.end());
+    totals.erase(std::unique(totals.begin(), totals.end()), totals.end());
+    if (totals == rolled)
+        return;
+    rolled = std::move(totals);
+    update();
+}
+
+bool OddsChart::isRolled(std::int32_t total) const
+{
+    return std::binary_search(rolled.begin(), rolled.end(), total);
+}
+
+QRect OddsChart::markRect(std::int32_t total) const
+{
+    const QRect plot = plotArea();
+    if (!odds || !isRolled(total) || total < odds->Lowest || total > odds->highest() || plot.width() <= 0)
+        return {};
+    const auto index = std::size_t(std::int64_t(total) - odds->Lowest);
+    const std::size_t n = odds->Chance.size();
+    const int centre = centreOf(index, plot);
+    const bool barPerTotal = n <= std::size_t(plot.width());
+    const double chance
+        = barPerTotal ? odds->Chance[index] : columnsFor(plot.width())[std::size_t(centre - plot.left())];
+    const int barTop = plot.bottom() + 1 - barHeight(chance, barPerTotal, plot);
+    return QRect(centre - MarkHalfWidth, barTop - MarkHeight, 2 * MarkHalfWidth + 1, MarkHeight);
 }
 
 QRect OddsChart::barRect(int row) const
@@ -199,7 +234,7 @@ QRect OddsChart::plotArea() const
         Margin, Margin, -Margin, -(Margin + TickLength + LabelGap / 2 + labelHeight));
 }
 
-const std::vector<double>& OddsChart::columnsFor(int width)
+const std::vector<double>& OddsChart::columnsFor(int width) const
 {
     if (columnsWidth != width) {
         columns = largestChanceInColumns(odds->Chance, width);
@@ -222,24 +257,41 @@ void OddsChart::paintEvent(QPaintEvent*)
         return;
     drawBars(painter, plot);
     drawLabels(painter, plot);
+    drawMarks(painter);
+}
+
+// A possible total never vanishes when the bars are wide enough to tell them apart.
+int OddsChart::barHeight(double chance, bool keepVisible, const QRect& plot) const
+{
+    const int height = largestChance > 0 ? int(std::lround(chance / largestChance * plot.height())) : 0;
+    return std::max(height, keepVisible && chance > 0 ? 1 : 0);
+}
+
+void OddsChart::drawMarks(QPainter& painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(labelColour());
+    for (const std::int32_t total : rolled) {
+        const QRect mark = markRect(total);
+        if (mark.isEmpty())
+            continue;
+        // Pointing down at the bar.
+        const QPoint tip(mark.center().x(), mark.bottom());
+        painter.drawPolygon(QPolygon({ mark.topLeft(), mark.topRight(), tip }));
+    }
 }
 
 void OddsChart::drawBars(QPainter& painter, const QRect& plot)
 {
     const auto n = std::int64_t(odds->Chance.size());
     const int width = plot.width();
-    // A bar's height in pixels; a possible total never vanishes when the bars are wide enough
-    // to tell them apart.
-    const auto heightOf = [&](double chance, bool keepVisible) {
-        const int height = largestChance > 0 ? int(std::lround(chance / largestChance * plot.height())) : 0;
-        return std::max(height, keepVisible && chance > 0 ? 1 : 0);
-    };
     if (n <= width) {
         for (std::int64_t i = 0; i < n; ++i) {
             const int left = plot.left() + int(i * width / n);
             const int right = plot.left() + int((i + 1) * width / n);
             const int gap = right - left >= 4 ? 1 : 0;
-            const int height = heightOf(odds->Chance[std::size_t(i)], true);
+            const int height = barHeight(odds->Chance[std::size_t(i)], true, plot);
             painter.fillRect(left, plot.bottom() + 1 - height, right - left - gap, height,
                 barColour(std::int64_t(odds->Lowest) + i));
         }
@@ -248,7 +300,7 @@ void OddsChart::drawBars(QPainter& painter, const QRect& plot)
     const std::vector<double>& largest = columnsFor(width);
     for (int column = 0; column < width; ++column) {
         const std::int64_t lastIndex = (std::int64_t(column) + 1) * n / width - 1;
-        const int height = heightOf(largest[std::size_t(column)], false);
+        const int height = barHeight(largest[std::size_t(column)], false, plot);
         painter.fillRect(plot.left() + column, plot.bottom() + 1 - height, 1, height,
             barColour(std::int64_t(odds->Lowest) + lastIndex));
     }

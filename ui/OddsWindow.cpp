@@ -66,6 +66,7 @@ TOddsWindow::TOddsWindow(QWidget* parent)
     RepetitionsCaption = form.RepetitionsCaption;
     RepetitionsChance = form.RepetitionsChance;
     AppendToNotepad = form.AppendToNotepad;
+    Luck = form.Luck;
     ChanceAnnouncer = new Announcer(this);
 
     // Like the help window: a fixed frame with the close box only, an ordinary window of the
@@ -131,6 +132,9 @@ void TOddsWindow::recompute()
 {
     if (!Form1)
         return;
+    // Marks belong to the roll they were rolled for.
+    Chart->setRolled({});
+    Luck->clear();
     // The roll, its numbers and its odds change together, or not at all.
     const engine::RollRequest newRequest = Form1->rollRequest();
     try {
@@ -150,6 +154,15 @@ void TOddsWindow::recompute()
         return;
     }
     showOddsOfRoll();
+}
+
+void TOddsWindow::markRoll(const engine::RollRequest& rolled, const std::vector<std::int32_t>& totals)
+{
+    if (!isVisible() || !odds || rolled != request)
+        return;
+    Chart->setRolled(totals);
+    Luck->setText(QString::fromStdString(engine::LuckOfRoll(*odds, totals)));
+    nameAccessibleFigures(*this);
 }
 
 void TOddsWindow::showOddsOfRoll()

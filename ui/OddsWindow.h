@@ -1,6 +1,7 @@
 // The odds window: the exact chances of the roll that the main window's form describes, as a bar
 // chart with the mean, standard deviation, median, lowest and highest total, and the chance of
-// reaching a target total in one repetition and in any of the form's repetitions.
+// reaching a target total in one repetition and in any of the form's repetitions. After a roll
+// of the roll it shows, it marks where each repetition's total landed and says how lucky it was.
 //
 // It follows the form live: the form tells it of every change of a roll field or drop box
 // (followRoll), and while the window is visible it reads the form's roll request, has the
@@ -16,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class Announcer;
 class OddsChart;
@@ -39,8 +41,12 @@ public:
     void showOdds();
 
     // The form's roll changed: recomputed at once while the window is visible, else when it
-    // shows.
+    // shows. The marks of the last roll go.
     void followRoll();
+
+    // The form rolled request, whose repetitions gave totals: marked on the chart, in place of
+    // an earlier roll's, with their luck, when the window is visible and shows that roll.
+    void markRoll(const engine::RollRequest& rolled, const std::vector<std::int32_t>& totals);
 
     OddsChart* Chart = nullptr;
     // The message of a roll that has no odds to show, in place of the chart.
@@ -56,6 +62,8 @@ public:
     QLabel* RepetitionsCaption = nullptr;
     QLabel* RepetitionsChance = nullptr;
     QPushButton* AppendToNotepad = nullptr;
+    // The luck of the last roll marked on the chart; empty without marks.
+    QLabel* Luck = nullptr;
     // Tells a screen reader the target's chances as the user changes the target.
     Announcer* ChanceAnnouncer = nullptr;
 

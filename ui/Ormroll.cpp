@@ -294,6 +294,8 @@ void TForm1::roll(const engine::RollRequest& request)
     const engine::RollOutput output = engine::ComposeRoll(request, options);
     appendLines(output.Lines, output.ClearFirst);
     announceRoll(output.Lines);
+    if (OddsWindow)
+        OddsWindow->markRoll(request, output.Totals);
 }
 
 void TForm1::announceRoll(const std::vector<std::string>& lines)

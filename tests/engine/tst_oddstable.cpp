@@ -20,6 +20,10 @@ private slots:
     void negligibleEndsAreLeftOut();
     void longTableListsTotalsTogether();
     void singleTotal();
+    void formatShare_data();
+    void formatShare();
+    void luckOfRoll_data();
+    void luckOfRoll();
 };
 
 void TestOddsTable::formatChance_data()
@@ -85,6 +89,54 @@ void TestOddsTable::singleTotal()
     const auto lines = OddsTableLines("{ 2d6 >= 20 }", DistributionOfRoll(2, 6, 0, 20, false, false));
     QCOMPARE(lines.size(), std::size_t(3));
     QCOMPARE(lines[2], "   20      100%      100%");
+}
+
+void TestOddsTable::formatShare_data()
+{
+    QTest::addColumn<double>("chance");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("none") << 0.0 << "0";
+    QTest::newRow("all") << 1.0 << "100";
+    QTest::newRow("one decimal") << 0.27249 << "27.2";
+    QTest::newRow("rounded up") << 0.02778 << "2.8";
+    QTest::newRow("some, too few to show") << 1e-4 << "<0.1";
+    QTest::newRow("nearly all, not all") << 1 - 1e-4 << ">99.9";
+}
+
+void TestOddsTable::formatShare()
+{
+    QFETCH(double, chance);
+    QFETCH(QString, shown);
+    QCOMPARE(QString::fromStdString(engine::FormatShare(chance)), shown);
+}
+
+// Of the 1296 rolls of 4d6 dropping the lowest, 1069 give 10 or more and 349 give 10 or less;
+// one gives 3, 21 give 18, 75 give 17 or more, 36 give 6 or less.
+void TestOddsTable::luckOfRoll_data()
+{
+    QTest::addColumn<QList<int>>("totals");
+    QTest::addColumn<QString>("luck");
+    QTest::newRow("one repetition") << QList { 10 }
+                                    << "10: at least as high in 82.5 % of rolls, at most as high in 26.9 %";
+    QTest::newRow("the lowest total")
+        << QList { 3 } << "3: at least as high in 100 % of rolls, at most as high in 0.1 %";
+    QTest::newRow("the highest total")
+        << QList { 18 } << "18: at least as high in 1.6 % of rolls, at most as high in 100 %";
+    QTest::newRow("repetitions alike")
+        << QList { 10, 10 } << "10: at least as high in 82.5 % of rolls, at most as high in 26.9 %";
+    QTest::newRow("highest and lowest of several")
+        << QList { 10, 17, 6, 12 }
+        << "Highest 17: at least as high in 5.8 % of rolls. Lowest 6: at most as high in 2.8 % of rolls.";
+    QTest::newRow("no repetitions") << QList<int> {} << "";
+}
+
+void TestOddsTable::luckOfRoll()
+{
+    QFETCH(QList<int>, totals);
+    QFETCH(QString, luck);
+    const auto odds = DistributionOfRoll(4, 6, 0, NoMinimum, false, true);
+    const std::vector<std::int32_t> rolled(totals.begin(), totals.end());
+    QCOMPARE(QString::fromStdString(engine::LuckOfRoll(odds, rolled)), luck);
 }
 
 QTEST_GUILESS_MAIN(TestOddsTable)

@@ -58,6 +58,8 @@ private slots:
 
     void workedExamples_data();
     void workedExamples();
+    void totalsOfEachRepetition_data();
+    void totalsOfEachRepetition();
     void description_data();
     void description();
     void keywords_data();
@@ -216,6 +218,50 @@ void TestRollNotation::workedExamples()
     for (int n = lines.size(); n < lineCount; ++n)
         QVERIFY(composed[n].startsWith(QString::number(n) + ": "));
     QCOMPARE(output.ClearFirst, options.ClearBeforeRoll);
+}
+
+// The totals come with the lines, whatever the layout, as the results show them.
+void TestRollNotation::totalsOfEachRepetition_data()
+{
+    QTest::addColumn<RollRequest>("request");
+    QTest::addColumn<RollOptions>("options");
+    QTest::addColumn<int>("sides");
+    QTest::addColumn<QList<int>>("faces");
+    QTest::addColumn<QList<int>>("totals");
+
+    RollRequest request = defaults();
+    request.Modifier = "+1";
+    request.NumTimes = "3";
+    request.MinimumRoll = "4";
+    QTest::newRow("totals alone on one line, minimum raising one")
+        << request << options(false, false) << 6 << QList { 3, 4, 1, 2, 6, 5 } << QList { 8, 4, 12 };
+    QTest::newRow("every die on lines of their own")
+        << request << options(true, true) << 6 << QList { 3, 4, 1, 2, 6, 5 } << QList { 8, 4, 12 };
+
+    request = defaults();
+    request.NumDice = "4";
+    request.NumSides = "F";
+    request.Modifier = "-1";
+    request.NumTimes = "2";
+    QTest::newRow("fudge dice") << request << options(true, false) << 0
+                                << QList { -1, 0, 1, 1, 1, 1, 0, 0 } << QList { 0, 1 };
+
+    request = defaults();
+    request.NumTimes = "0";
+    QTest::newRow("no repetitions") << request << options(true, true) << 6 << QList<int> {} << QList<int> {};
+}
+
+void TestRollNotation::totalsOfEachRepetition()
+{
+    QFETCH(RollRequest, request);
+    QFETCH(RollOptions, options);
+    QFETCH(int, sides);
+    QFETCH(QList<int>, faces);
+    QFETCH(QList<int>, totals);
+
+    replayFaces(faces, sides);
+    const engine::RollOutput output = ComposeRoll(request, options);
+    QCOMPARE(QList<int>(output.Totals.begin(), output.Totals.end()), totals);
 }
 
 void TestRollNotation::description_data()

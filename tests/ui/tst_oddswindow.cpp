@@ -1,6 +1,7 @@
 // The odds window beside the real main window: opened from the Help menu, following the form's
 // fields, reading problems shown in the window, the target, and the table in the notepad.
 #include "engine/OddsTable.h"
+#include "engine/RollEngine.h"
 #include "engine/RollOdds.h"
 #include "tests/ui/DesktopPalettes.h"
 #include "tests/ui/DialogAnswerer.h"
@@ -365,6 +366,76 @@ private slots:
         const int middle = picture.height() / 2;
         QCOMPARE(picture.pixel(picture.width() / 5, middle), chart->belowTargetColour().rgb());
         QCOMPARE(picture.pixel(picture.width() * 9 / 10, middle), chart->atTargetColour().rgb());
+    }
+
+    // From the generator's state 0, 3d6 gives 8, then 9, then 6. Of the 216 rolls of 3d6, 181 give
+    // 8 or more and 56 give 8 or less; 160 give 9 or more; 20 give 6 or less.
+    void rollMarksItsTotals_data()
+    {
+        QTest::addColumn<QString>("times");
+        QTest::addColumn<QList<int>>("marked");
+        QTest::addColumn<QString>("luck");
+        QTest::newRow("one repetition")
+            << "1" << QList { 8 } << "8: at least as high in 83.8 % of rolls, at most as high in 25.9 %";
+        QTest::newRow("several repetitions")
+            << "3" << QList { 6, 8, 9 }
+            << "Highest 9: at least as high in 74.1 % of rolls. Lowest 6: at most as high in 9.3 % of rolls.";
+    }
+    void rollMarksItsTotals()
+    {
+        QFETCH(QString, times);
+        QFETCH(QList<int>, marked);
+        QFETCH(QString, luck);
+        openWindow();
+        setRoll(Roll { "3", "6", "+0", times });
+        engine::Seeded = true;
+        engine::GeneratorState = 0;
+        form->RollButton->click();
+
+        OddsChart* chart = odds->Chart;
+        QCOMPARE(QList<int>(chart->rolledTotals().begin(), chart->rolledTotals().end()), marked);
+        QCOMPARE(odds->Luck->text(), luck);
+        QCOMPARE(odds->Luck->accessibleName(), QStringLiteral("Luck of the last roll: ") + luck);
+        const QImage picture = chart->grab().toImage();
+        for (int total = 3; total <= 18; ++total) {
+            const bool rolled = marked.contains(total);
+            QCOMPARE(chart->rowText(total - 3).endsWith(QStringLiteral(", rolled")), rolled);
+            const QRect mark = chart->markRect(total);
+            QCOMPARE(mark.isEmpty(), !rolled);
+            // A triangle in the labels' colour, its tip on the top of its bar.
+            if (rolled) {
+                QCOMPARE(picture.pixel(mark.center().x(), mark.top() + 1), chart->labelColour().rgb());
+                QCOMPARE(picture.pixel(mark.center().x(), mark.bottom() + 1), chart->barColour(total).rgb());
+            }
+        }
+    }
+
+    // A new roll replaces the marks; a change of the form, or a roll of another roll than the
+    // window shows, leaves none.
+    void marksLastUntilTheFormChanges()
+    {
+        openWindow();
+        setRoll(Roll { "3", "6" });
+        engine::Seeded = true;
+        engine::GeneratorState = 0;
+        form->RollButton->click();
+        QCOMPARE(odds->Chart->rolledTotals(), std::vector<std::int32_t> { 8 });
+        form->RollButton->click();
+        QCOMPARE(odds->Chart->rolledTotals(), std::vector<std::int32_t> { 9 });
+        QVERIFY(odds->Luck->text().startsWith(QStringLiteral("9: ")));
+
+        form->Modifier->setText(QStringLiteral("+1"));
+        QVERIFY(odds->Chart->rolledTotals().empty());
+        QVERIFY(odds->Luck->text().isEmpty());
+
+        odds->hide();
+        form->RollButton->click();
+        openWindow();
+        QVERIFY(odds->Chart->rolledTotals().empty());
+        QVERIFY(odds->Luck->text().isEmpty());
+
+        odds->markRoll(engine::RollRequest {}, { 8 });
+        QVERIFY(odds->Chart->rolledTotals().empty());
     }
 
     void largestChanceInEachColumn_data()
