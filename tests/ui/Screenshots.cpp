@@ -77,6 +77,8 @@ int main(int argc, char* argv[])
         form.NumTimes->setText(QStringLiteral("7"));
         form.DoRoll(form.RollButton);
         save(form.grab(), QStringLiteral("main-window.png"));
+        // The odds of the roll just made, with where its seven totals landed.
+        save(odds.grab(), QStringLiteral("odds-window.png"));
         form.NumTimes->setText(QStringLiteral("1"));
         save(about.grab(), QStringLiteral("aboutbox.png"));
         for (int page = 0; page < help.TabbedNotebook1->count(); ++page) {
