@@ -20,6 +20,21 @@ FileIdentity identityOf(const struct stat& info)
     return { info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec };
 }
 
+// Calls writeSome(bytes done so far) until size bytes are written; false when a call fails.
+template <typename WriteSome> bool writeEvery(std::size_t size, WriteSome writeSome)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = writeSome(done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 std::string folderOf(const std::string& path)
 {
     const std::size_t slash = path.find_last_of('/');
@@ -128,30 +143,14 @@ std::optional<std::int64_t> copyFileBytes(int from, int to)
 
 bool writeAllAt(int fd, const char* data, std::size_t size, off_t offset)
 {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::pwrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return writeEvery(size, [&](std::size_t done) {
+        return ::pwrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
+    });
 }
 
 bool writeAll(int fd, const char* data, std::size_t size)
 {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return writeEvery(size, [&](std::size_t done) { return ::write(fd, data + done, size - done); });
 }
 
 } // namespace notepad

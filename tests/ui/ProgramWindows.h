@@ -8,6 +8,7 @@
 #include "ui/Ormroll.h"
 
 #include <QList>
+#include <QTest>
 
 struct ProgramWindows {
     TForm1 form;
@@ -31,4 +32,17 @@ struct ProgramWindows {
     ProgramWindows& operator=(const ProgramWindows&) = delete;
 
     QList<QWidget*> all() { return { &form, &about, &help, &odds }; }
+
+    // Shows the three windows that start hidden; true once all four are on the screen.
+    bool showAll()
+    {
+        about.showAbout();
+        help.showHelp();
+        odds.showOdds();
+        for (QWidget* window : all()) {
+            if (!QTest::qWaitForWindowExposed(window))
+                return false;
+        }
+        return true;
+    }
 };

@@ -81,11 +81,7 @@ private slots:
     {
         windows = std::make_unique<ProgramWindows>();
         windows->form.Memo1->setPlainText(QStringLiteral("Dice Roll: { 2d6  }\n1: 3+4 = 7"));
-        windows->about.showAbout();
-        windows->help.showHelp();
-        windows->odds.showOdds();
-        for (QWidget* window : windows->all())
-            QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(windows->showAll());
     }
     void cleanupTestCase() { windows.reset(); }
 

@@ -71,11 +71,7 @@ private slots:
     void initTestCase()
     {
         windows = std::make_unique<ProgramWindows>();
-        windows->about.showAbout();
-        windows->help.showHelp();
-        windows->odds.showOdds();
-        for (QWidget* window : windows->all())
-            QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(windows->showAll());
     }
     void cleanupTestCase() { windows.reset(); }
 
