@@ -251,7 +251,11 @@ private slots:
         writeBytes(path("u2028.txt"), "second");
         const std::pair<QString, QString> shownThenTyped[]
             = { { "", "u16.txt" }, { "u16.txt", "u2028.txt" } };
-        for (const auto& [shown, typed] : shownThenTyped) {
+        for (const auto& step : shownThenTyped) {
+            // Plain names: clang 14, which builds the fuzzing targets, cannot capture structured
+            // bindings in a lambda.
+            const QString shown = step.first;
+            const QString typed = step.second;
             QWidget* completions = nullptr;
             answerNextModal<QFileDialog>([&](QFileDialog* dialog) {
                 const auto close = qScopeGuard([dialog] { // when a check fails
