@@ -173,12 +173,9 @@ int runDiceRoll(const std::vector<std::string>& args, std::ostream& out, std::os
     } catch (const UsageProblem& problem) {
         err << "dice-roll: " << problem.what() << "\nTry 'dice-roll --help' for more information.\n";
         return UsageError;
-    } catch (const engine::ConversionError& problem) {
-        err << "dice-roll: " << problem.shortMessage() << "\n";
-        return UsageError;
-    } catch (const std::runtime_error& problem) {
+    } catch (const engine::EngineError& problem) {
         // The roll's shorthand, its fields or its odds: all read before anything is written.
-        err << "dice-roll: " << problem.what() << "\n";
+        err << "dice-roll: " << problem.shortMessage() << "\n";
         return UsageError;
     }
     out.flush();

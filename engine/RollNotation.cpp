@@ -106,8 +106,8 @@ std::string QuotedShortly(std::string_view text, std::size_t at)
 }
 
 ConversionError::ConversionError(const std::string& text)
-    : std::runtime_error("'" + text + "' is not a valid integer value")
-    , shortened(QuotedShortly(text) + " is not a valid integer value")
+    : EngineError("'" + text + "' is not a valid integer value",
+        QuotedShortly(text) + " is not a valid integer value")
 {
 }
 

@@ -6,9 +6,10 @@
 // Invalid input throws before any die is rolled, so a failed roll changes nothing.
 #pragma once
 
+#include "engine/EngineError.h"
+
 #include <cstdint>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,14 +18,10 @@ namespace engine {
 
 // A field text that is not a number: "'two' is not a valid integer value", with the text whole
 // as the form's message box shows it.
-class ConversionError : public std::runtime_error {
+// Its short message quotes a long text only in part.
+class ConversionError : public EngineError {
 public:
     explicit ConversionError(const std::string& text);
-    // The same message with a long text quoted only in part, for a line of a terminal.
-    const std::string& shortMessage() const { return shortened; }
-
-private:
-    std::string shortened;
 };
 
 // A text in single quotes for a message; one longer than a line's worth only around the place
@@ -32,9 +29,9 @@ private:
 std::string QuotedShortly(std::string_view text, std::size_t at = 0);
 
 // A roll too large to make in reasonable time and memory.
-class RollTooLarge : public std::runtime_error {
+class RollTooLarge : public EngineError {
 public:
-    using std::runtime_error::runtime_error;
+    using EngineError::EngineError;
 };
 
 // The value that "None" in the minimum field stands for.

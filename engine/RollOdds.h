@@ -9,17 +9,18 @@
 // nothing. Chances are doubles that sum to 1 within 1e-9.
 #pragma once
 
+#include "engine/EngineError.h"
+
 #include <cstdint>
-#include <stdexcept>
 #include <vector>
 
 namespace engine {
 
 // A roll whose odds are not worked out: too many possible totals to count in about a second,
 // dice with a negative number of sides, or totals that wrap around.
-class OddsOutOfReach : public std::runtime_error {
+class OddsOutOfReach : public EngineError {
 public:
-    using std::runtime_error::runtime_error;
+    using EngineError::EngineError;
 };
 
 struct RollDistribution {

@@ -11,7 +11,6 @@
 #include "engine/RollNotation.h"
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -20,9 +19,9 @@ namespace engine {
 // A text that is not a roll's shorthand; the message says what was expected and where:
 // "'4dx' is not a roll: expected the sides (a number, "F" or "Fudge") at column 3". A text
 // longer than a line is quoted only around that column.
-class ShorthandError : public std::runtime_error {
+class ShorthandError : public EngineError {
 public:
-    using std::runtime_error::runtime_error;
+    using EngineError::EngineError;
 };
 
 // The roll that text describes. A part left out takes the form's text for it: "+0" for the

@@ -49,4 +49,10 @@ public:
     explicit TextExceedsCapacity(const std::string& limit);
 };
 
+// A printer that cannot be used: none chosen, busy, or not one that prints.
+class PrinterError : public NotepadError {
+public:
+    using NotepadError::NotepadError;
+};
+
 } // namespace notepad

@@ -7,21 +7,16 @@
 // printable area.
 #pragma once
 
+#include "notepad/NotepadError.h"
+
 #include <QPoint>
 #include <QSize>
 #include <QStringView>
-#include <stdexcept>
 
 class QColor;
 class QFont;
 
 namespace notepad {
-
-// A printer that cannot be used; the message is meant for the user as it stands.
-class PrinterError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 class PrintSurface {
 public:
