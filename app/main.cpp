@@ -1,11 +1,10 @@
 // Start-up and shutdown: the application, then the windows in their fixed order, then the
 // event loop until the main window is closed.
+#include "app/WindowLinks.h"
 #include "ui/Abdb.h"
 #include "ui/DiceApplication.h"
 #include "ui/Htdb.h"
 #include "ui/MainIcon.h"
-#include "ui/OddsWindow.h"
-#include "ui/Ormroll.h"
 
 #include <memory>
 
@@ -25,6 +24,6 @@ int main(int argc, char* argv[])
     const auto helpWindow = std::make_unique<THelpDB>();
     HelpDB = helpWindow.get();
     const auto oddsWindow = std::make_unique<TOddsWindow>();
-    OddsWindow = oddsWindow.get();
+    linkOddsWindow(*mainWindow, *oddsWindow);
     return app.exec();
 }

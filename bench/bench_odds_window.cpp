@@ -15,6 +15,7 @@
 // and until it is drawn. Aims for the count: 2 ms and 30 ms.
 //
 //     bench_odds_window [keystrokes]      (50 by default)
+#include "app/WindowLinks.h"
 #include "ui/DiceApplication.h"
 #include "ui/OddsWindow.h"
 #include "ui/Ormroll.h"
@@ -121,7 +122,7 @@ int main(int argc, char* argv[])
 
     TForm1 form;
     TOddsWindow odds;
-    OddsWindow = &odds;
+    linkOddsWindow(form, odds);
     odds.showOdds();
     QCoreApplication::processEvents();
 
@@ -180,6 +181,5 @@ int main(int argc, char* argv[])
     }
     std::printf("\nLongest keystroke up to 20d20: %.2f ms (aim: under 50 ms)%s\n", worstAimed,
         allShown ? "" : "; some rolls within the aim were refused");
-    OddsWindow = nullptr;
     return worstAimed < 50 && allShown && firstPlain.countedMs < 2 && firstTransformed.countedMs < 30 ? 0 : 1;
 }

@@ -6,7 +6,7 @@
 #include "ui/AccessibleNames.h"
 #include "ui/Announcer.h"
 #include "ui/OddsChart.h"
-#include "ui/Ormroll.h"
+#include "ui/RollForm.h"
 #include "ui/StoredLayout.h"
 #include "ui_OddsWindow.h"
 
@@ -20,8 +20,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-
-TOddsWindow* OddsWindow = nullptr;
 
 namespace {
 
@@ -91,11 +89,12 @@ TOddsWindow::TOddsWindow(QWidget* parent)
     connect(AppendToNotepad, &QPushButton::clicked, this, [this] { AppendToNotepadClick(AppendToNotepad); });
 }
 
-TOddsWindow::~TOddsWindow()
+TOddsWindow::~TOddsWindow() = default;
+
+void TOddsWindow::followForm(RollForm* followed)
 {
-    // The form tells this window of its changes for as long as the window exists.
-    if (OddsWindow == this)
-        OddsWindow = nullptr;
+    form = followed;
+    followRoll();
 }
 
 void TOddsWindow::applyStoredLayout()
@@ -130,26 +129,20 @@ void TOddsWindow::showEvent(QShowEvent* event)
 
 void TOddsWindow::recompute()
 {
-    if (!Form1)
+    if (!form)
         return;
     // Marks belong to the roll they were rolled for.
     Chart->setRolled({});
     Luck->clear();
     // The roll, its numbers and its odds change together, or not at all.
-    const engine::RollRequest newRequest = Form1->rollRequest();
+    const engine::RollRequest newRequest = form->rollRequest();
     try {
         const engine::RollNumbers read = engine::ReadRollNumbers(newRequest);
         odds = std::make_shared<const engine::RollDistribution>(engine::DistributionOfRoll(read.NumDice,
             read.NumSides, read.Modifier, read.MinimumRoll, newRequest.DropHigh, newRequest.DropLow));
         request = newRequest;
         numbers = read;
-    } catch (const engine::ConversionError& failure) {
-        showProblem(QString::fromUtf8(failure.what()));
-        return;
-    } catch (const engine::RollTooLarge& failure) {
-        showProblem(QString::fromUtf8(failure.what()));
-        return;
-    } catch (const engine::OddsOutOfReach& failure) {
+    } catch (const engine::EngineError& failure) {
         showProblem(QString::fromUtf8(failure.what()));
         return;
     }
@@ -230,7 +223,7 @@ void TOddsWindow::TargetChange(QObject*)
 
 void TOddsWindow::AppendToNotepadClick(QObject*)
 {
-    if (!odds || !Form1)
+    if (!odds || !form)
         return;
-    Form1->appendLines(engine::OddsTableLines(engine::DescribeRoll(request, numbers), *odds));
+    form->appendToNotepad(engine::OddsTableLines(engine::DescribeRoll(request, numbers), *odds));
 }

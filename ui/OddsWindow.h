@@ -6,9 +6,9 @@
 // It follows the form live: the form tells it of every change of a roll field or drop box
 // (followRoll), and while the window is visible it reads the form's roll request, has the
 // engine read the fields and count the odds, and shows them. A field that cannot be read or a
-// roll beyond what is counted exactly shows its message in place of the chart. One instance,
-// OddsWindow, is created hidden at start-up and lives until the program ends, so its place and
-// the user's target last for the run.
+// roll beyond what is counted exactly shows its message in place of the chart. One instance is
+// created hidden at start-up, linked to the form (followForm), and lives until the program
+// ends, so its place and the user's target last for the run.
 #pragma once
 
 #include "engine/RollNotation.h"
@@ -21,6 +21,7 @@
 
 class Announcer;
 class OddsChart;
+class RollForm;
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -35,6 +36,10 @@ class TOddsWindow : public QWidget {
 public:
     explicit TOddsWindow(QWidget* parent = nullptr);
     ~TOddsWindow() override;
+
+    // The form whose roll the window shows, and whose notepad its table goes into; it must
+    // outlive the window, or be unlinked with nullptr.
+    void followForm(RollForm* form);
 
     // "Odds ...": shows the window where it was last, restored if it was minimised, on top and
     // activated, also when it is already visible.
@@ -81,6 +86,7 @@ private:
     void showProblem(const QString& message);
     void showTargetChances();
 
+    RollForm* form = nullptr;
     // What the window shows: the roll as the form had it, and its odds (null when it has none).
     engine::RollRequest request;
     engine::RollNumbers numbers {};
@@ -88,5 +94,3 @@ private:
     // Set once the user has chosen a target; the preset then leaves it alone.
     bool targetChosen = false;
 };
-
-extern TOddsWindow* OddsWindow;

@@ -14,7 +14,6 @@
 #include "ui/NotepadLayout.h"
 #include "ui/NotepadRollMenu.h"
 #include "ui/NotepadUndoKeys.h"
-#include "ui/OddsWindow.h"
 #include "ui/StoredLayout.h"
 
 #include <QEvent>
@@ -47,6 +46,7 @@ TForm1::TForm1(QWidget* parent)
     , hintController(new HintController(this))
     , rollAnnouncer(new Announcer(this))
     , menuKeys(new MenuKeyRouter(this))
+    , notesFile(this, FileName)
 {
     Form1 = this;
     // Before the first line edit and tab bar of the program are made.
@@ -244,14 +244,12 @@ void TForm1::ShowHelp(QObject*)
 
 void TForm1::ShowOdds(QObject*)
 {
-    if (OddsWindow)
-        OddsWindow->showOdds();
+    emit oddsWanted();
 }
 
 void TForm1::RollChange(QObject*)
 {
-    if (OddsWindow)
-        OddsWindow->followRoll();
+    emit rollChanged();
 }
 
 engine::RollRequest TForm1::rollRequest() const
@@ -294,8 +292,7 @@ void TForm1::roll(const engine::RollRequest& request)
     const engine::RollOutput output = engine::ComposeRoll(request, options);
     appendLines(output.Lines, output.ClearFirst);
     announceRoll(output.Lines);
-    if (OddsWindow)
-        OddsWindow->markRoll(request, output.Totals);
+    emit rolled(request, output.Totals);
 }
 
 void TForm1::announceRoll(const std::vector<std::string>& lines)

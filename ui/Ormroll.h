@@ -5,19 +5,21 @@
 // reads and rolls them (or throws, changing nothing), and the lines are appended to the
 // notepad Memo1. The notepad is also a plain text editor: the Edit menu acts on it from
 // anywhere in the program, the File menu empties, opens, saves and prints it. The odds window
-// (Help, "Odds ...") follows the form: every change of a roll field or drop box reaches it.
+// (Help, "Odds ...") follows the form through the signals below and the RollForm it is given:
+// every change of a roll field or drop box reaches it.
 //
 // Every control, menu and item of the stored layout is a public member under its own name
 // (from Ui::TForm1); the handlers are public slots named after what they do.
 #pragma once
 
 #include "engine/RollNotation.h"
-#include "notepad/DiskFile.h"
-#include "notepad/NotepadText.h"
+#include "ui/NotesFile.h"
+#include "ui/RollForm.h"
 #include "ui_Ormroll.h"
 
 #include <QMainWindow>
 #include <QMargins>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,7 +34,7 @@ class QPrinter;
 class HintController;
 class MenuKeyRouter;
 
-class TForm1 : public QMainWindow, public Ui::TForm1 {
+class TForm1 : public QMainWindow, public Ui::TForm1, public RollForm {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
@@ -74,7 +76,7 @@ public:
     void printNotepad(QPrinter& target);
 
     // The roll as the form describes it now: the five field texts and the two drop boxes.
-    engine::RollRequest rollRequest() const;
+    engine::RollRequest rollRequest() const override;
     // Puts roll on the form: the five fields and the two drop boxes.
     void setRollForm(const engine::RollRequest& roll);
     // Rolls request as the roll button rolls the form's, by the Preferences: the notepad is
@@ -85,17 +87,26 @@ public:
     // Appends lines at the notepad's end by the roll's rule, or puts them in place of the
     // whole text, as one edit that one undo takes back, and scrolls to the end. Throws
     // notepad::TextExceedsCapacity, touching nothing, when the notepad cannot take them.
-    // Public for the odds window, whose table goes in the same way.
     void appendLines(const std::vector<std::string>& lines, bool replaceNotes = false);
+    // The odds window's table goes in as a roll's lines do.
+    void appendToNotepad(const std::vector<std::string>& lines) override { appendLines(lines); }
     // Has a screen reader read out a roll's lines, once, without moving the focus.
     void announceRoll(const std::vector<std::string>& lines);
+
+signals:
+    // "Odds ...": the odds window is wanted on screen.
+    void oddsWanted();
+    // A roll field or drop box changed.
+    void rollChanged();
+    // request was rolled, and its repetitions gave totals.
+    void rolled(const engine::RollRequest& request, const std::vector<std::int32_t>& totals);
 
 public slots:
     void FormResize(QObject* Sender);
     void ShowAmout(QObject* Sender);
     void ShowHelp(QObject* Sender);
     void ShowOdds(QObject* Sender);
-    // A roll field or drop box changed: the odds window follows.
+    // A roll field or drop box changed: told on as rollChanged.
     void RollChange(QObject* Sender);
     void SelectFont(QObject* Sender);
     void Load1Click(QObject* Sender);
@@ -156,25 +167,16 @@ private:
     // Save and Save as; false when the user cancelled on the way. Throw when writing fails.
     bool saveNotes();
     bool saveNotesAs();
-    // Writes the notepad to path in its file's format and marks it saved. A text the format
-    // cannot hold is saved as UTF-8 if the user agrees (false when not, or not asked).
+    // Writes the notepad to path and marks it saved; false when the user kept things as they
+    // were on the way (NotesFile::write).
     bool writeNotes(const QString& path, bool mayAsk = true);
     // The notepad holds what its file holds, or what it started with: no unsaved changes.
     void markSaved();
     // Replaces the notepad's text with an opened file's; false when the user cancelled.
     bool fillNotepad(const QString& text);
-    // Where the notes come from when a file is opened.
-    enum class NotesSource { File, RecoveryCopy };
     // Puts the file at path (or the copy an interrupted save of it left) into the notepad as
     // its notes, and makes it the notepad's file.
-    void openNotes(const QString& path, NotesSource source);
-    // Asks which to open when an interrupted save left a copy of path; nothing when cancelled.
-    std::optional<NotesSource> askNotesSource(const QString& path);
-    // Asks before a save replaces the copy an interrupted save left; true to go on.
-    bool mayReplaceRecoveryCopy(const QString& path);
-    // Writes bytes to path, asking first when another program changed the notepad's file
-    // since it was opened or saved; false when the user kept it.
-    bool writeUnlessChangedOnDisk(const QString& path, const std::string& bytes, bool mayAsk);
+    void openNotes(const QString& path, NotesFile::Source source);
     // When the window comes to the front: tells once of each change another program made to
     // the notepad's file, and offers to reload it.
     void checkFileOnDisk();
@@ -193,15 +195,8 @@ private:
     QColor fontDialogColour;
     std::unique_ptr<QPrinter> printer;
     bool printJobOpen = false;
-    // How the notepad's file holds its characters, kept for saving it back the same way.
-    notepad::FileFormat notepadFormat;
-    // The notepad's file as it was when opened or saved last (nothing while it has none, or
-    // it was not there), and the state of it the user was last told about.
-    using DiskState = std::optional<notepad::FileIdentity>;
-    DiskState fileOnDisk;
-    std::optional<DiskState> toldAboutDisk;
-    // The file whose recovery copy the user has already chosen about in this run.
-    QString recoveryCopyAnswered;
+    // The notepad's file: its format, its state on disk, the questions about it.
+    NotesFile notesFile;
 };
 
 // The one main window of the program, set as soon as its construction begins.

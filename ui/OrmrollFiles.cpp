@@ -1,11 +1,8 @@
-// The File menu's New, Open, Save and Save as: the notepad and its text file, and the
-// question before unsaved notes are discarded.
+// The File menu's New, Open, Save and Save as: the notepad and its text file (NotesFile), the
+// question before unsaved notes are discarded, and another program's changes to the file.
 #include "ui/Ormroll.h"
 
 #include "notepad/LinePieces.h"
-#include "notepad/NotepadCapacity.h"
-#include "notepad/NotepadFile.h"
-#include "notepad/RecoveryCopy.h"
 #include "ui/DiceApplication.h"
 #include "ui/NotepadLayout.h"
 #include "ui/NotesFilePath.h"
@@ -176,13 +173,7 @@ bool TForm1::mayDiscardNotes()
 {
     if (!Memo1->document()->isModified())
         return true;
-    const QString question = FileName.isEmpty()
-        ? QStringLiteral("Save changes to the notes?")
-        : QStringLiteral("Save changes to %1?").arg(bareFileName(FileName));
-    QMessageBox box(QMessageBox::Question, DiceApplication::title(), question,
-        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-    box.setDefaultButton(QMessageBox::Save);
-    switch (box.exec()) {
+    switch (notesFile.askToSaveChanges()) {
     case QMessageBox::Save:
         return saveNotes();
     case QMessageBox::Discard:
@@ -230,9 +221,7 @@ void TForm1::New1Click(QObject*)
         return;
     FileName.clear();
     Memo1->clear();
-    notepadFormat = {};
-    fileOnDisk.reset();
-    toldAboutDisk.reset();
+    notesFile.forget();
     markSaved();
     showTitle();
 }
@@ -246,70 +235,56 @@ void TForm1::Load1Click(QObject*)
     if (OpenTextDB->exec() != QDialog::Accepted || OpenTextDB->selectedFiles().isEmpty())
         return;
     const QString path = OpenTextDB->selectedFiles().constFirst();
-    if (const std::optional<NotesSource> source = askNotesSource(path))
+    if (const std::optional<NotesFile::Source> source = notesFile.askSource(path))
         openNotes(path, *source);
 }
 
-void TForm1::openNotes(const QString& path, NotesSource source)
+void TForm1::openNotes(const QString& path, NotesFile::Source source)
 {
-    const std::string file = localPath(path);
-    notepad::FileIdentity identity;
-    std::string bytes;
-    if (source == NotesSource::File) {
-        bytes = notepad::ReadNotepadFile(file, identity);
-    } else {
-        const std::optional<std::string> copy = notepad::findRecoveryCopy(file);
-        if (!copy) // removed since the question
-            throw notepad::CannotOpenFile(notepad::recoveryCopyBeside(file));
-        bytes = notepad::ReadNotepadFile(*copy);
-    }
-    const notepad::NotepadText notes = notepad::decodeNotepadFile(bytes);
-    bytes = {};
-    notepad::checkCapacity(notes.text, notepad::kNotepadCapacity);
+    const NotesFile::Opened opened = notesFile.read(path, source);
+    const QString& text = opened.notes.text;
 
     // An equal text is left alone, scroll position and all; the caret goes to the start.
     QScrollBar* scroll = Memo1->verticalScrollBar();
     const int scrolledTo = scroll->value();
-    const bool replaced = notes.text != notepadText();
-    if (replaced && !fillNotepad(notes.text))
+    const bool replaced = text != notepadText();
+    if (replaced && !fillNotepad(text))
         return;
     Memo1->setTextCursor(QTextCursor(Memo1->document()));
     scroll->setValue(replaced ? 0 : scrolledTo);
 
-    notepadFormat = notes.format;
     FileName = path;
-    // The copy's notes are not in the file yet: they stay unsaved until a save puts them there.
-    fileOnDisk = source == NotesSource::File ? DiskState(identity) : notepad::fileIdentity(file);
-    toldAboutDisk.reset();
+    notesFile.remember(opened);
     markSaved();
-    if (source == NotesSource::RecoveryCopy)
+    // The copy's notes are not in the file yet: they stay unsaved until a save puts them there.
+    if (source == NotesFile::Source::RecoveryCopy)
         Memo1->document()->setModified(true);
     showTitle();
 }
 
 bool TForm1::writeNotes(const QString& path, bool mayAsk)
 {
-    notepad::FileFormat format = notepadFormat;
-    const QString text = notepadText();
-    std::optional<std::string> bytes = notepad::encodeNotepadText(text, format);
-    if (!bytes && !mayAsk)
+    if (!notesFile.write(path, notepadText(), mayAsk))
         return false;
-    if (!bytes) {
-        // Only Windows-1252 lacks characters: the user chooses UTF-8 or keeps the file as it is.
-        const QString question = QStringLiteral("%1 cannot be saved as Windows-1252. Save it as UTF-8?")
-                                     .arg(bareFileName(path));
-        if (QMessageBox::question(this, DiceApplication::title(), question, QMessageBox::Yes | QMessageBox::Cancel,
-                QMessageBox::Yes)
-            != QMessageBox::Yes)
-            return false;
-        format.encoding = notepad::Encoding::Utf8;
-        bytes = notepad::encodeNotepadText(text, format);
-    }
-    if (!writeUnlessChangedOnDisk(path, *bytes, mayAsk))
-        return false;
-    notepadFormat = format;
     markSaved();
     return true;
+}
+
+void TForm1::checkFileOnDisk()
+{
+    switch (notesFile.changeToTell()) {
+    case NotesFile::Change::None:
+        break;
+    case NotesFile::Change::Gone:
+        // The file no longer holds the notes: they count as unsaved, and Save writes them anew.
+        Memo1->document()->setModified(true);
+        notesFile.tellGone();
+        break;
+    case NotesFile::Change::Changed:
+        if (notesFile.askToReload(Memo1->document()->isModified()) && mayDiscardNotes())
+            openNotes(FileName, NotesFile::Source::File);
+        break;
+    }
 }
 
 bool TForm1::saveNotes()

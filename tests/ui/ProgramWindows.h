@@ -2,10 +2,9 @@
 // the windows use to find one another, for tests that look at all of them.
 #pragma once
 
+#include "app/WindowLinks.h"
 #include "ui/Abdb.h"
 #include "ui/Htdb.h"
-#include "ui/OddsWindow.h"
-#include "ui/Ormroll.h"
 
 #include <QList>
 #include <QTest>
@@ -20,11 +19,10 @@ struct ProgramWindows {
     {
         AboutBox = &about;
         HelpDB = &help;
-        OddsWindow = &odds;
+        linkOddsWindow(form, odds);
     }
     ~ProgramWindows()
     {
-        OddsWindow = nullptr;
         HelpDB = nullptr;
         AboutBox = nullptr;
     }

@@ -2,6 +2,7 @@
 // real display and saves pictures of them into the folder given as the argument, for a developer
 // to look at (docs/screenshots holds two of them):
 //     xvfb-run -s "-screen 0 1280x1024x24" build/tests/ui/ui_screenshots <folder>
+#include "app/WindowLinks.h"
 #include "ui/Abdb.h"
 #include "ui/Htdb.h"
 #include "ui/MainIcon.h"
@@ -54,7 +55,7 @@ int main(int argc, char* argv[])
     TOddsWindow odds;
     AboutBox = &about;
     HelpDB = &help;
-    OddsWindow = &odds;
+    linkOddsWindow(form, odds);
     help.showHelp();
     about.showAbout();
     odds.showOdds();

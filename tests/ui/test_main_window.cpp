@@ -1,5 +1,6 @@
 // The main window as a user meets it: start state, rolls into the notepad, the error box,
 // the notepad following the window, the menu keys, the Edit menu, presets and preferences.
+#include "app/WindowLinks.h"
 #include "engine/RollEngine.h"
 #include "tests/ui/DesktopPalettes.h"
 #include "tests/ui/DialogAnswerer.h"
@@ -454,11 +455,10 @@ private slots:
         TOddsWindow oddsWindow;
         AboutBox = &aboutBox;
         HelpDB = &helpWindow;
-        OddsWindow = &oddsWindow;
+        linkOddsWindow(*form, oddsWindow);
         const auto forgetWindows = qScopeGuard([] {
             AboutBox = nullptr;
             HelpDB = nullptr;
-            OddsWindow = nullptr;
         });
         QVERIFY(form->ClearBeforeRoll1->isChecked());
         const QString notes = typeNotesAndRoll();

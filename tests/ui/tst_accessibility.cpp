@@ -1,6 +1,7 @@
 // The four windows as a screen reader meets them, through Qt's accessibility interfaces: what
 // each control is called and how it is described, no two alike in a window, the roll read out
 // once, the odds chart as a list of its totals, the target's chances.
+#include "app/WindowLinks.h"
 #include "tests/ui/DialogAnswerer.h"
 #include "ui/Abdb.h"
 #include "ui/Announcer.h"
@@ -97,7 +98,7 @@ private slots:
         help = std::make_unique<THelpDB>();
         HelpDB = help.get();
         odds = std::make_unique<TOddsWindow>();
-        OddsWindow = odds.get();
+        linkOddsWindow(*form, *odds);
         for (QWidget* window : std::initializer_list<QWidget*> { about.get(), help.get(), odds.get() })
             window->show();
         QVERIFY(QTest::qWaitForWindowExposed(odds.get()));
@@ -447,6 +448,7 @@ private slots:
     void oddsWindowKeepsTheTargetFirst()
     {
         TOddsWindow fresh;
+        linkOddsWindow(*form, fresh);
         fresh.showOdds();
         QVERIFY(QTest::qWaitForWindowActive(&fresh));
         QCOMPARE(QApplication::focusWidget(), fresh.Target);

@@ -1,5 +1,6 @@
 // The odds window beside the real main window: opened from the Help menu, following the form's
 // fields, reading problems shown in the window, the target, and the table in the notepad.
+#include "app/WindowLinks.h"
 #include "engine/OddsTable.h"
 #include "engine/RollEngine.h"
 #include "engine/RollOdds.h"
@@ -84,12 +85,14 @@ private slots:
         form = std::make_unique<TForm1>();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         odds = std::make_unique<TOddsWindow>();
-        OddsWindow = odds.get();
+        linkOddsWindow(*form, *odds);
     }
     void cleanup()
     {
         odds.reset();
-        QVERIFY(!OddsWindow);
+        // The form goes on without the window it was linked to.
+        form->Odds1->trigger();
+        form->NumDice->setText(QStringLiteral("37"));
         form.reset();
     }
 
