@@ -30,6 +30,18 @@ constexpr int okGlyphIndent = 2;
 // The contrast of text against its background that the accessibility guidelines ask for.
 constexpr double kTextContrast = 4.5;
 
+// What a screen reader says of each control (AccessibleNames.h).
+void nameAccessibleControls(TAboutBox& w)
+{
+    nameControl(w.Panel1, QStringLiteral("About the program"));
+    nameControl(w.ProgramIcon, QStringLiteral("Picture of dice"));
+    nameControl(w.ProductName, QString(), QStringLiteral("Product name"));
+    nameControl(w.Version, QString(), QStringLiteral("Version"));
+    nameControl(w.Copyright, QString(), QStringLiteral("Rights notice"));
+    nameControl(w.Comments, QString(), QStringLiteral("Note"));
+    nameControl(w.OKButton, QStringLiteral("OK"), QStringLiteral("Closes this box"));
+}
+
 } // namespace
 
 TAboutBox::TAboutBox(QWidget* parent)

@@ -68,6 +68,21 @@ public:
     QIconEngine* clone() const override { return new NoPicture; }
 };
 
+// What a screen reader says of each control (AccessibleNames.h).
+void nameAccessibleControls(THelpDB& w)
+{
+    presentAsWindow();
+    nameControl(w.TabbedNotebook1, QStringLiteral("Help pages"));
+    // Qt would name the tab bar after its current tab.
+    nameControl(w.TabbedNotebook1->tabBar(), QStringLiteral("Help topics"));
+    const QString pages[] = { QStringLiteral("Dice"), QStringLiteral("Notepad"), QStringLiteral("Menus") };
+    QPlainTextEdit* texts[] = { w.HelpText, w.NotepadHelp, w.MenusHelp };
+    for (int page = 0; page < 3; ++page) {
+        nameControl(w.TabbedNotebook1->widget(page), pages[page] + QStringLiteral(" page"));
+        nameControl(texts[page], pages[page] + QStringLiteral(" help"));
+    }
+}
+
 } // namespace
 
 THelpDB::THelpDB(QWidget* parent)

@@ -45,6 +45,55 @@ std::int32_t meanRoundedUp(double mean)
         rounded, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
+void nameAccessibleFigures(TOddsWindow& w)
+{
+    for (QLabel* figure : { w.MeanValue, w.StandardDeviationValue, w.MedianValue, w.LowestValue,
+             w.HighestValue, w.ChanceValue, w.RepetitionsChance }) {
+        const QString caption = captionOf(figure);
+        figure->setAccessibleName(
+            figure->text().isEmpty() ? caption : caption + QStringLiteral(": ") + figure->text());
+    }
+    // The summary is read as the chart's list gets the focus.
+    QStringList summary;
+    for (QLabel* figure :
+        { w.MeanValue, w.StandardDeviationValue, w.MedianValue, w.LowestValue, w.HighestValue }) {
+        if (!figure->text().isEmpty())
+            summary.append(figure->accessibleName());
+    }
+    w.Chart->setAccessibleDescription(summary.join(QStringLiteral("; ")));
+    // Read with the target when it has the focus, and again whenever it changes.
+    QStringList chances;
+    for (QLabel* figure : { w.ChanceValue, w.RepetitionsChance }) {
+        if (!figure->text().isEmpty())
+            chances.append(figure->accessibleName());
+    }
+    w.Target->setAccessibleDescription(chances.join(QStringLiteral("; ")));
+    // Empty until a roll is marked on the chart, so it needs a name of its own.
+    const QString luck = QStringLiteral("Luck of the last roll");
+    w.Luck->setAccessibleName(w.Luck->text().isEmpty() ? luck : luck + QStringLiteral(": ") + w.Luck->text());
+}
+
+// What a screen reader says of each control (AccessibleNames.h).
+void nameAccessibleControls(TOddsWindow& w)
+{
+    presentAsWindow();
+    nameControl(w.Chart, QStringLiteral("Odds of each total"));
+    nameControl(w.Problem, QString(), QStringLiteral("Why the roll has no odds"));
+    nameControl(w.Target, QStringLiteral("At least"));
+    nameControl(w.AppendToNotepad, QStringLiteral("Append to Notepad"),
+        QStringLiteral("Writes the odds table into the notes"));
+    // Each figure is labelled by the caption before it.
+    const std::pair<const char*, QLabel*> figures[] = { { "MeanCaption", w.MeanValue },
+        { "StandardDeviationCaption", w.StandardDeviationValue }, { "MedianCaption", w.MedianValue },
+        { "LowestCaption", w.LowestValue }, { "HighestCaption", w.HighestValue },
+        { "ChanceCaption", w.ChanceValue }, { "RepetitionsCaption", w.RepetitionsChance } };
+    for (const auto& [caption, figure] : figures) {
+        if (auto* label = w.findChild<QLabel*>(QLatin1String(caption)))
+            label->setBuddy(figure);
+    }
+    nameAccessibleFigures(w);
+}
+
 } // namespace
 
 TOddsWindow::TOddsWindow(QWidget* parent)

@@ -39,6 +39,43 @@ constexpr QSize StoredOuterSize(733, 460);
 // The notepad ends this far before the right and bottom edges of the client area.
 constexpr int NotepadMargin = 25;
 
+// The description of a roll field: its hint, and the key that opens its presets.
+QString rollFieldDescription(const QString& hint)
+{
+    return hint + QStringLiteral("; menu key: presets");
+}
+
+// What a screen reader says of each control (AccessibleNames.h).
+void nameAccessibleControls(TForm1& w)
+{
+    nameControl(w.Memo1, QStringLiteral("Notes"),
+        w.Memo1->toolTip() + QStringLiteral(" Shift+Tab: to the roll form."));
+    nameControl(w.GroupBox1, QStringLiteral("Dice"));
+    nameControl(w.NumDice, QStringLiteral("Number of dice"), rollFieldDescription(w.NumDice->toolTip()));
+    nameControl(w.Label4, QStringLiteral("d"));
+    nameControl(w.NumSides, QStringLiteral("Sides"), rollFieldDescription(w.NumSides->toolTip()));
+    nameControl(w.DropHigh, QStringLiteral("Drop High"), w.DropHigh->toolTip());
+    nameControl(w.DropLow, QStringLiteral("Drop Low"), w.DropLow->toolTip());
+    nameControl(w.GroupBox2, QStringLiteral("Total"));
+    nameControl(w.Modifier, QStringLiteral("Modifier"), rollFieldDescription(w.Modifier->toolTip()));
+    nameControl(w.GroupBox3, QStringLiteral("Lower limit"));
+    nameControl(w.MinimumRoll, QStringLiteral("Minimum roll"), rollFieldDescription(w.MinimumRoll->toolTip()));
+    // The loop statement's punctuation, read as words.
+    nameControl(w.Label1, QStringLiteral("Repeat"));
+    nameControl(w.Label2, QStringLiteral("end of repeat"));
+    nameControl(w.NumTimes, QStringLiteral("Repetitions"), rollFieldDescription(w.NumTimes->toolTip()));
+    nameControl(w.Label3, QStringLiteral("times"));
+    nameControl(w.RollButton, QStringLiteral("Roll them Bones"));
+    nameControl(w.MainMenu1, QStringLiteral("Menu bar"));
+    for (QMenu* menu : { w.File1, w.Edit2, w.Help1, w.Preferences1 })
+        nameControl(menu, QString(menu->title()).remove(QLatin1Char('&')) + QStringLiteral(" menu"));
+    nameControl(w.NumDicePU, QStringLiteral("Number of dice presets"));
+    nameControl(w.NumSidesPU, QStringLiteral("Sides presets"));
+    nameControl(w.ModiifyPU, QStringLiteral("Modifier presets"));
+    nameControl(w.RepeatPU, QStringLiteral("Repetitions presets"));
+    nameControl(w.MinRollPU, QStringLiteral("Minimum roll presets"));
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget* parent)
