@@ -267,8 +267,10 @@ bool widestPlanPays(const Dice& dice, std::int64_t narrowest, std::int64_t wides
 }
 
 // The count of a roll that drops dice in one go (dropsInOneGo): per bin of the spectrum and
-// width of faces, a product of two complex numbers takes this long, as do the few steps of the
-// inverse transform per value and level; a table of sines, per value.
+// width of faces, a product of two complex numbers (about 0.65 ns measured on 100d100 dropping
+// both, on the machine of the costs above; taken higher, so that the one go is chosen only
+// where it clearly pays), the steps of the inverse transform per value and level, and a table
+// of sines per value.
 constexpr double SpectrumProductNs = 1.1;
 constexpr double InverseStepNs = 1.5;
 constexpr double SineNs = 3;
