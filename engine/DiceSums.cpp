@@ -266,6 +266,136 @@ bool widestPlanPays(const Dice& dice, std::int64_t narrowest, std::int64_t wides
     return planned < squaring;
 }
 
+// The count of a roll that drops dice in one go (dropsInOneGo): per bin of the spectrum and
+// width of faces, a product of two complex numbers (about 0.65 ns measured on 100d100 dropping
+// both, on the machine of the costs above; taken higher, so that the one go is chosen only
+// where it clearly pays), the steps of the inverse transform per value and level, and a table
+// of sines per value.
+constexpr double SpectrumProductNs = 1.1;
+constexpr double InverseStepNs = 1.5;
+constexpr double SineNs = 3;
+
+// Tables of sines up to this length are kept for the process, as plans are.
+constexpr std::int64_t LongestKeptSines = LongestKept;
+// Past this length, the plain sums and FFTW's transforms stay the quicker way.
+constexpr std::int64_t LongestInOneGo = std::int64_t { 1 } << 20;
+
+using Complex = std::complex<double>;
+
+// e^(-2 pi i j / length) for j from 0 up to length - 1, each as exact as sin and cos give it,
+// the other seven eighths of the circle taken from the first by symmetry.
+class Sines {
+public:
+    explicit Sines(std::int64_t length)
+        : table(std::size_t(length))
+    {
+        const double turn = 2 * std::acos(-1.0);
+        if (length < 8) {
+            for (std::int64_t j = 0; j < length; ++j)
+                table[std::size_t(j)]
+                    = { std::cos(turn * double(j) / double(length)), -std::sin(turn * double(j) / double(length)) };
+            return;
+        }
+        const std::int64_t quarter = length / 4;
+        for (std::int64_t j = 0; j <= length / 8; ++j) {
+            const double angle = turn * double(j) / double(length);
+            const double c = std::cos(angle), s = std::sin(angle);
+            set(j, c, -s);
+            set(quarter - j, s, -c);
+            set(quarter + j, -s, -c);
+            set(2 * quarter - j, -c, -s);
+            set(2 * quarter + j, -c, s);
+            set(3 * quarter - j, -s, c);
+            set(3 * quarter + j, s, c);
+            set(length - j, c, s);
+        }
+    }
+
+    // e^(-2 pi i j / length) for j from 0 to length - 1.
+    const Complex& operator[](std::int64_t j) const { return table[std::size_t(j)]; }
+
+private:
+    void set(std::int64_t j, double re, double im)
+    {
+        if (j < std::int64_t(table.size()))
+            table[std::size_t(j)] = { re, im };
+    }
+
+    std::vector<Complex> table;
+};
+
+const Sines& sinesOf(std::int64_t length, std::unique_ptr<Sines>& forThisCount)
+{
+    if (length > LongestKeptSines) {
+        forThisCount = std::make_unique<Sines>(length);
+        return *forThisCount;
+    }
+    static std::map<std::int64_t, Sines> kept;
+    return kept.try_emplace(length, length).first->second;
+}
+
+// Written out: std::complex's product checks for infinities at every step, and the
+// spectrum holds none.
+inline Complex times(Complex a, Complex b)
+{
+    return { a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real() };
+}
+
+// The real values of length length (a power of two, 4 or more) whose spectrum's first
+// length / 2 + 1 bins are given, times length; bins is left overwritten. As a complex inverse
+// transform of half the length: the even values are the real parts, the odd ones the imaginary.
+void inverseRealTransform(std::vector<Complex>& bins, const Sines& sines, std::int64_t length, double* values)
+{
+    const std::int64_t half = length / 2;
+    // Each bin with its mirror, into the bins of the even and the odd values.
+    std::vector<Complex> z(static_cast<std::size_t>(half));
+    for (std::int64_t k = 0; k < half; ++k) {
+        const Complex a = bins[std::size_t(k)], b = std::conj(bins[std::size_t(half - k)]);
+        const Complex turned = times(std::conj(sines[k]), a - b);
+        z[std::size_t(k)] = (a + b) + Complex(-turned.imag(), turned.real());
+    }
+    // In bit-reversed order, then butterflies of rising size.
+    for (std::int64_t i = 1, j = 0; i < half; ++i) {
+        std::int64_t bit = half >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j |= bit;
+        if (i < j)
+            std::swap(z[std::size_t(i)], z[std::size_t(j)]);
+    }
+    for (std::int64_t size = 2; size <= half; size *= 2) {
+        const std::int64_t stride = length / size;
+        for (std::int64_t j = 0; j < size / 2; ++j) {
+            const Complex turn = std::conj(sines[j * stride]);
+            for (std::int64_t start = j; start < half; start += size) {
+                Complex& low = z[std::size_t(start)];
+                Complex& high = z[std::size_t(start + size / 2)];
+                const Complex t = times(turn, high);
+                high = low - t;
+                low += t;
+            }
+        }
+    }
+    for (std::int64_t m = 0; m < half; ++m) {
+        values[2 * m] = z[std::size_t(m)].real();
+        values[2 * m + 1] = z[std::size_t(m)].imag();
+    }
+}
+
+// The products of raising a number to the number of dice, by squaring.
+int productsOfPower(std::int64_t count)
+{
+    return std::bit_width(std::uint64_t(count)) - 1 + std::popcount(std::uint64_t(count));
+}
+
+double inOneGoNs(const Dice& dice, std::int64_t length)
+{
+    const double l = double(length);
+    const double bins = l / 2 + 1;
+    return SpectrumProductNs * double(dice.faces) * bins * (productsOfPower(dice.count) + 4)
+        + InverseStepNs * l / 2 * std::log2(l) + (length > LongestKeptSines ? SineNs * l / 4 : 0);
+}
+
 } // namespace
 
 Chances freshChances(std::size_t size)
@@ -329,6 +459,140 @@ double secondsOfSums(const Dice& dice, std::int64_t widthsFrom, std::int64_t wid
             planned.insert(way.length);
     }
     return ns / 1e9;
+}
+
+bool dropsInOneGoPay(const Dice& dice, Dropped dropped)
+{
+    (void)dropped;
+    const std::int64_t length = transformLength((dice.count + 1) * (dice.faces - 1) + 1);
+    if (dice.count < 2 || length < 8 || length > LongestInOneGo)
+        return false;
+    // As SumsByWidth would make the sums from no plans: only where some sum takes a transform.
+    std::set<std::int64_t> planned;
+    double ns = 0;
+    if (widestPlanPays(dice, 1, dice.faces)) {
+        planned.insert(transformLength(sumSize(dice, dice.faces)));
+        ns += planNs(*planned.begin());
+    }
+    for (std::int64_t width = 1; width <= dice.faces; ++width) {
+        const auto found = planned.lower_bound(sumSize(dice, width));
+        const Way way = quickestWay(dice, width, found == planned.end() ? 0 : *found);
+        ns += way.ns;
+        if (way.length)
+            planned.insert(way.length);
+    }
+    return !planned.empty() && inOneGoNs(dice, length) < ns;
+}
+
+Chances dropsInOneGo(const Dice& dice, Dropped dropped)
+{
+    const std::int64_t n = dice.count, s = dice.faces;
+    const std::int64_t room = (n + 1) * (s - 1) + 1;
+    const std::int64_t length = std::max<std::int64_t>(transformLength(room), 8);
+    const std::int64_t bins = length / 2 + 1, mask = length - 1;
+    std::unique_ptr<Sines> sinesForThisCount;
+    const Sines& u = sinesOf(length, sinesForThisCount);
+    const double chanceOfFace = 1.0 / double(s);
+
+    // Per bin k, with u = e^(-2 pi i k / length) standing for a shift of one total: the die of
+    // width w is D = (u^0 + ... + u^(w-1)) / faces, the dice in it S(w) = D^n.
+    // Dropping the highest: the sum over w of (S(w) - S(w-1)) u^(faces - w), by Horner's rule.
+    // Dropping both: the terms P(w) = S(w) - S(w-1) (1 + u^n) + S(w-2) u^n, each shifted by
+    // u^(faces - w) and spread over the pairs of lowest and highest faces by
+    // 1 + r + ... + r^(faces - w), r = u^(n-2); summed by width as R(j) = sum of P(w) u^(j-w)
+    // over w up to j, and the total as the sum of (r u)^(faces - j) R(j), both by Horner's rule.
+    // The bins are taken a block at a time, each step over the block alike.
+    constexpr std::int64_t Block = 64;
+    struct Lane {
+        double re[Block], im[Block];
+    };
+    Lane die, power, dice1, dice2, sum, total, shift, spreadShift, pair, product;
+    std::vector<Complex> spectrum(static_cast<std::size_t>(bins));
+    for (std::int64_t first = 0; first < bins; first += Block) {
+        const std::int64_t lanes = std::min(Block, bins - first);
+        for (std::int64_t b = 0; b < lanes; ++b) {
+            const std::int64_t k = first + b;
+            die.re[b] = die.im[b] = dice1.re[b] = dice1.im[b] = dice2.re[b] = dice2.im[b] = 0;
+            sum.re[b] = sum.im[b] = total.re[b] = total.im[b] = 0;
+            shift.re[b] = u[k].real();
+            shift.im[b] = u[k].imag();
+            const Complex spreadOne = u[(k * (n - 1)) & mask], pairShift = u[(k * n) & mask];
+            spreadShift.re[b] = spreadOne.real();
+            spreadShift.im[b] = spreadOne.imag();
+            pair.re[b] = pairShift.real();
+            pair.im[b] = pairShift.imag();
+        }
+        for (std::int64_t w = 1; w <= s; ++w) {
+            for (std::int64_t b = 0; b < lanes; ++b) {
+                const Complex face = u[((first + b) * (w - 1)) & mask];
+                die.re[b] += face.real() * chanceOfFace;
+                die.im[b] += face.imag() * chanceOfFace;
+                power.re[b] = die.re[b];
+                power.im[b] = die.im[b];
+                product.re[b] = 1;
+                product.im[b] = 0;
+            }
+            // power^n into product, the same steps for every lane.
+            for (std::int64_t exponent = n; exponent > 0; exponent /= 2) {
+                if (exponent % 2)
+                    for (std::int64_t b = 0; b < lanes; ++b) {
+                        const double re = product.re[b] * power.re[b] - product.im[b] * power.im[b];
+                        const double im = product.re[b] * power.im[b] + product.im[b] * power.re[b];
+                        product.re[b] = re;
+                        product.im[b] = im;
+                    }
+                if (exponent > 1)
+                    for (std::int64_t b = 0; b < lanes; ++b) {
+                        const double re = power.re[b] * power.re[b] - power.im[b] * power.im[b];
+                        const double im = 2 * power.re[b] * power.im[b];
+                        power.re[b] = re;
+                        power.im[b] = im;
+                    }
+            }
+            if (dropped == Dropped::Highest) {
+                for (std::int64_t b = 0; b < lanes; ++b) {
+                    const double termRe = product.re[b] - dice1.re[b], termIm = product.im[b] - dice1.im[b];
+                    const double re = total.re[b] * shift.re[b] - total.im[b] * shift.im[b] + termRe;
+                    const double im = total.re[b] * shift.im[b] + total.im[b] * shift.re[b] + termIm;
+                    total.re[b] = re;
+                    total.im[b] = im;
+                    dice1.re[b] = product.re[b];
+                    dice1.im[b] = product.im[b];
+                }
+                continue;
+            }
+            for (std::int64_t b = 0; b < lanes; ++b) {
+                // P = S(w) - S(w-1) - (S(w-1) - S(w-2)) u^n
+                const double stepRe = dice1.re[b] - dice2.re[b], stepIm = dice1.im[b] - dice2.im[b];
+                const double termRe
+                    = product.re[b] - dice1.re[b] - (stepRe * pair.re[b] - stepIm * pair.im[b]);
+                const double termIm
+                    = product.im[b] - dice1.im[b] - (stepRe * pair.im[b] + stepIm * pair.re[b]);
+                const double sumRe = sum.re[b] * shift.re[b] - sum.im[b] * shift.im[b] + termRe;
+                const double sumIm = sum.re[b] * shift.im[b] + sum.im[b] * shift.re[b] + termIm;
+                sum.re[b] = sumRe;
+                sum.im[b] = sumIm;
+                const double re = total.re[b] * spreadShift.re[b] - total.im[b] * spreadShift.im[b] + sumRe;
+                const double im = total.re[b] * spreadShift.im[b] + total.im[b] * spreadShift.re[b] + sumIm;
+                total.re[b] = re;
+                total.im[b] = im;
+                dice2.re[b] = dice1.re[b];
+                dice2.im[b] = dice1.im[b];
+                dice1.re[b] = product.re[b];
+                dice1.im[b] = product.im[b];
+            }
+        }
+        for (std::int64_t b = 0; b < lanes; ++b)
+            spectrum[std::size_t(first + b)] = { total.re[b], total.im[b] };
+    }
+
+    Chances values = freshChances(std::size_t(length));
+    inverseRealTransform(spectrum, u, length, values.data());
+    values.resize(std::size_t(room));
+    const double scale = 1.0 / double(length);
+    for (double& value : values)
+        value *= scale;
+    return values;
 }
 
 } // namespace engine

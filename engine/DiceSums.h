@@ -48,6 +48,21 @@ private:
     Chances squaringDie, squaringProduct;
 };
 
+// Which dice a count drops from the faces' sum, when it drops any.
+enum class Dropped { Highest, Both };
+
+// Whether the totals of a roll that drops dice come quicker from dropsInOneGo than from the
+// sums of each width of faces, made by DiceSums and added up one at a time, from no plans.
+// Only where those sums would take transforms: smaller counts keep squaring.
+bool dropsInOneGoPay(const Dice& dice, Dropped dropped);
+
+// The chances of the faces' sum less the dropped die or dice, for totals from -(faces - 1) up,
+// (count + 1) * (faces - 1) + 1 of them: the same terms that adding up the sums of each width
+// gives, all worked out at once in the frequency domain, where a sum of dice is one die's
+// spectrum raised to the number of dice and a shift of totals a product. One inverse transform
+// of the lot, and no plans.
+Chances dropsInOneGo(const Dice& dice, Dropped dropped);
+
 // The seconds that the sums of widths from widthsFrom to widthsTo, made once each in rising
 // order, take from no plans at all on a machine like the one the costs were measured on; or,
 // once that passes budget, some figure above budget.

@@ -172,6 +172,11 @@ Totals roomForDrops(const Dice& dice)
 Totals dropHighest(const Dice& dice)
 {
     const std::int64_t n = dice.count, s = dice.faces;
+    if (dropsInOneGoPay(dice, Dropped::Highest)) {
+        Totals totals { -(s - 1), dropsInOneGo(dice, Dropped::Highest) };
+        totals.keep(0, (n - 1) * (s - 1));
+        return totals;
+    }
     Totals totals = roomForDrops(dice);
     SumsByWidth sums(dice);
     for (std::int64_t M = 0; M < s; ++M) {
@@ -192,6 +197,11 @@ Totals dropHighest(const Dice& dice)
 Totals dropBoth(const Dice& dice)
 {
     const std::int64_t n = dice.count, s = dice.faces;
+    if (dropsInOneGoPay(dice, Dropped::Both)) {
+        Totals totals { -(s - 1), dropsInOneGo(dice, Dropped::Both) };
+        totals.keep(0, (n - 2) * (s - 1));
+        return totals;
+    }
     Totals totals = roomForDrops(dice);
     SumsByWidth sums(dice);
     // Both grow with the width: room for the widest, so that no width takes fresh memory.
