@@ -25,8 +25,9 @@ run_packages=(
     fonts-dejavu-core
 )
 # The test suite: a virtual display, windows found and keys typed on it, a Wayland compositor
-# and Qt's Wayland platform, PDF files read back, the desktop entry and the AppStream metadata
-# checked.
+# and Qt's Wayland platform (weston runs in a window of the virtual display and takes its
+# keyboard from there, so xdotool types into the Wayland windows too), PDF files read back, the
+# desktop entry and the AppStream metadata checked.
 test_packages=(
     xvfb xauth xdotool x11-utils
     weston qt6-wayland
