@@ -3,8 +3,8 @@
 // here so that neither window knows the other.
 #pragma once
 
-#include "ui/OddsWindow.h"
-#include "ui/Ormroll.h"
+#include "ui/main/Ormroll.h"
+#include "ui/odds/OddsWindow.h"
 
 #include <QObject>
 

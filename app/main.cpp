@@ -1,10 +1,10 @@
 // Start-up and shutdown: the application, then the windows in their fixed order, then the
 // event loop until the main window is closed.
 #include "app/WindowLinks.h"
-#include "ui/Abdb.h"
-#include "ui/DiceApplication.h"
-#include "ui/Htdb.h"
-#include "ui/MainIcon.h"
+#include "ui/about/Abdb.h"
+#include "ui/help/Htdb.h"
+#include "ui/widgets/DiceApplication.h"
+#include "ui/widgets/MainIcon.h"
 
 #include <memory>
 

@@ -16,9 +16,9 @@
 //
 //     bench_odds_window [keystrokes]      (50 by default)
 #include "app/WindowLinks.h"
-#include "ui/DiceApplication.h"
-#include "ui/OddsWindow.h"
-#include "ui/Ormroll.h"
+#include "ui/main/Ormroll.h"
+#include "ui/odds/OddsWindow.h"
+#include "ui/widgets/DiceApplication.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>

@@ -5,8 +5,8 @@
 // the rest 10) on a page 80 average characters wide, so a measurement costs time in
 // proportion to the run's length, as a real printer's does. The last benchmark prints
 // through a real QPrinter into a PDF file.
-#include "notepad/PrinterSurface.h"
-#include "notepad/PrinterTextStream.h"
+#include "notepad/print/PrinterSurface.h"
+#include "notepad/print/PrinterTextStream.h"
 #include "tests/notepad/FakePrintSurface.h"
 
 #include <QColor>

@@ -9,8 +9,8 @@
 // --capacity adds texts at the notepad's capacity (kNotepadCapacity): minutes and gigabytes.
 #include "notepad/LinePieces.h"
 #include "notepad/NotepadCapacity.h"
-#include "ui/NotepadEdit.h"
-#include "ui/NotepadLayout.h"
+#include "ui/notes/NotepadEdit.h"
+#include "ui/notes/NotepadLayout.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

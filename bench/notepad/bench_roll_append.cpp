@@ -17,8 +17,8 @@
 // BM_MillionDiceWidthChange: the notepad holding that roll, the window made 40 pixels wider or
 //   narrower in turn, until the notepad is wrapped again and drawn.
 #include "notepad/LinePieces.h"
-#include "ui/DiceApplication.h"
-#include "ui/Ormroll.h"
+#include "ui/main/Ormroll.h"
+#include "ui/widgets/DiceApplication.h"
 
 #include <QElapsedTimer>
 #include <QPlainTextEdit>

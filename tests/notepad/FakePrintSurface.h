@@ -5,7 +5,7 @@
 // "[text x,y]" for each drawn run and "|" for each new page.
 #pragma once
 
-#include "notepad/PrintSurface.h"
+#include "notepad/print/PrintSurface.h"
 
 #include <QString>
 #include <functional>

@@ -1,6 +1,6 @@
 // The notepad's displayed lines as printing sees them, taken from a real notepad control,
 // and the notepad's font sized for the printer.
-#include "notepad/NotepadPrintSource.h"
+#include "notepad/print/NotepadPrintSource.h"
 
 #include <QFont>
 #include <QFontInfo>

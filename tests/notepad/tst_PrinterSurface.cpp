@@ -1,7 +1,7 @@
 // Printing for real: the notepad's lines through QPrinter into a PDF file, read back with
 // poppler's pdfinfo and pdftotext.
-#include "notepad/PrinterSurface.h"
-#include "notepad/PrinterTextStream.h"
+#include "notepad/print/PrinterSurface.h"
+#include "notepad/print/PrinterTextStream.h"
 
 #include <QColor>
 #include <QFont>

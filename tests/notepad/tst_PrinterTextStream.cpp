@@ -1,7 +1,7 @@
 // The printing layout on a surface with known metrics: where each run lands, where pages
 // break, and that the fast fitting search finds what the plain rule finds.
-#include "notepad/PrinterTextStream.h"
-#include "notepad/RunFitter.h"
+#include "notepad/print/PrinterTextStream.h"
+#include "notepad/print/RunFitter.h"
 #include "tests/notepad/FakePrintSurface.h"
 
 #include <QColor>

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "app/WindowLinks.h"
-#include "ui/Abdb.h"
-#include "ui/Htdb.h"
+#include "ui/about/Abdb.h"
+#include "ui/help/Htdb.h"
 
 #include <QList>
 #include <QTest>

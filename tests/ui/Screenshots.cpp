@@ -3,11 +3,11 @@
 // to look at (docs/screenshots holds two of them):
 //     xvfb-run -s "-screen 0 1280x1024x24" build/tests/ui/ui_screenshots <folder>
 #include "app/WindowLinks.h"
-#include "ui/Abdb.h"
-#include "ui/Htdb.h"
-#include "ui/MainIcon.h"
-#include "ui/OddsWindow.h"
-#include "ui/Ormroll.h"
+#include "ui/about/Abdb.h"
+#include "ui/help/Htdb.h"
+#include "ui/main/Ormroll.h"
+#include "ui/odds/OddsWindow.h"
+#include "ui/widgets/MainIcon.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 #include "notepad/LinePieces.h"
 #include "notepad/NotepadCapacity.h"
 #include "tests/ui/DialogAnswerer.h"
-#include "ui/DiceApplication.h"
-#include "ui/Ormroll.h"
+#include "ui/main/Ormroll.h"
+#include "ui/widgets/DiceApplication.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

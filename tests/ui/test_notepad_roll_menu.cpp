@@ -3,8 +3,8 @@
 // form cannot read; on any other line the notepad's own menu alone.
 #include "engine/RollEngine.h"
 #include "tests/ui/DialogAnswerer.h"
-#include "ui/DiceApplication.h"
-#include "ui/Ormroll.h"
+#include "ui/main/Ormroll.h"
+#include "ui/widgets/DiceApplication.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

@@ -1,10 +1,10 @@
 // The preset menus behind the roll fields, the fudge reset and the Preferences menu.
 #include "engine/RollEngine.h"
 #include "tests/ui/DialogAnswerer.h"
-#include "ui/DiceApplication.h"
-#include "ui/FontColourDialog.h"
-#include "ui/HintController.h"
-#include "ui/Ormroll.h"
+#include "ui/main/FontColourDialog.h"
+#include "ui/main/Ormroll.h"
+#include "ui/widgets/DiceApplication.h"
+#include "ui/widgets/HintController.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>

@@ -1,10 +1,10 @@
 // File > Print from the main window: the missing-printer error, the notepad as it is displayed
 // printed for real into a PDF file named after the notes, long lines printed as they wrap, and
 // prints through a CUPS queue that makes PDF files, with and without a default printer.
-#include "notepad/NotepadPrintSource.h"
+#include "notepad/print/NotepadPrintSource.h"
 #include "tests/ui/DialogAnswerer.h"
-#include "ui/DiceApplication.h"
-#include "ui/Ormroll.h"
+#include "ui/main/Ormroll.h"
+#include "ui/widgets/DiceApplication.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -1,5 +1,5 @@
-#include "ui/Abdb.h"
-#include "ui/GlyphButton.h"
+#include "ui/about/Abdb.h"
+#include "ui/widgets/GlyphButton.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -3,13 +3,13 @@
 // once, the odds chart as a list of its totals, the target's chances.
 #include "app/WindowLinks.h"
 #include "tests/ui/DialogAnswerer.h"
-#include "ui/Abdb.h"
-#include "ui/Announcer.h"
-#include "ui/DiceApplication.h"
-#include "ui/Htdb.h"
-#include "ui/OddsChart.h"
-#include "ui/OddsWindow.h"
-#include "ui/Ormroll.h"
+#include "ui/about/Abdb.h"
+#include "ui/access/Announcer.h"
+#include "ui/help/Htdb.h"
+#include "ui/main/Ormroll.h"
+#include "ui/odds/OddsChart.h"
+#include "ui/odds/OddsWindow.h"
+#include "ui/widgets/DiceApplication.h"
 
 #include <QAccessible>
 #include <QLabel>

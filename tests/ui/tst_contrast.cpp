@@ -3,7 +3,7 @@
 // measured on the pixels each control renders.
 #include "tests/ui/DesktopPalettes.h"
 #include "tests/ui/ProgramWindows.h"
-#include "ui/ReadableColour.h"
+#include "ui/widgets/ReadableColour.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

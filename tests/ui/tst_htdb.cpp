@@ -1,4 +1,4 @@
-#include "ui/Htdb.h"
+#include "ui/help/Htdb.h"
 
 #include <QPlainTextEdit>
 #include <QScrollBar>

@@ -6,11 +6,11 @@
 #include "engine/RollOdds.h"
 #include "tests/ui/DesktopPalettes.h"
 #include "tests/ui/DialogAnswerer.h"
-#include "ui/DiceApplication.h"
-#include "ui/OddsChart.h"
-#include "ui/OddsWindow.h"
-#include "ui/Ormroll.h"
-#include "ui/ReadableColour.h"
+#include "ui/main/Ormroll.h"
+#include "ui/odds/OddsChart.h"
+#include "ui/odds/OddsWindow.h"
+#include "ui/widgets/DiceApplication.h"
+#include "ui/widgets/ReadableColour.h"
 
 #include <QLabel>
 #include <QLineEdit>

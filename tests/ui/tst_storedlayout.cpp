@@ -1,4 +1,4 @@
-#include "ui/StoredLayout.h"
+#include "ui/widgets/StoredLayout.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

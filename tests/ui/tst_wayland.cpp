@@ -4,7 +4,7 @@
 // nothing the program does makes Qt complain. Run by run-under-weston.sh, which starts the
 // compositor and names the helper in DICE_TYPIST; on any other platform the test skips.
 #include "tests/ui/ProgramWindows.h"
-#include "ui/DiceApplication.h"
+#include "ui/widgets/DiceApplication.h"
 
 #include <QAction>
 #include <QMenu>
