@@ -224,4 +224,4 @@ void TestPrinterTextStream::longRunIsMeasuredFewTimes()
 }
 
 QTEST_GUILESS_MAIN(TestPrinterTextStream)
-#include "tst_PrinterTextStream.moc"
+#include "tst_printertextstream.moc"

@@ -159,4 +159,4 @@ int main(int argc, char* argv[])
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "test_notepad_roll_menu.moc"
+#include "tst_notepadrollmenu.moc"

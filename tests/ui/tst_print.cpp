@@ -401,4 +401,4 @@ int main(int argc, char* argv[])
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "test_print.moc"
+#include "tst_print.moc"

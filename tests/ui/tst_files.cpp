@@ -846,4 +846,4 @@ int main(int argc, char* argv[])
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "test_files.moc"
+#include "tst_files.moc"

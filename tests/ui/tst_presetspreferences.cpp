@@ -283,4 +283,4 @@ int main(int argc, char* argv[])
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "test_presets_preferences.moc"
+#include "tst_presetspreferences.moc"

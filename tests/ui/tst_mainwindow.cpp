@@ -602,4 +602,4 @@ int main(int argc, char* argv[])
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "test_main_window.moc"
+#include "tst_mainwindow.moc"
