@@ -2,9 +2,10 @@
 # Runs a command on a Wayland compositor of its own: weston without a screen, in a private
 # runtime folder, with Qt told to use its Wayland platform. Exits 77 (skipped) where weston or
 # Qt's Wayland platform is not installed.
-command -v weston >/dev/null || exit 77
+command -v weston >/dev/null || { echo "skipped: needs weston"; exit 77; }
 qt_plugins=$(qtpaths6 --plugin-dir 2>/dev/null || echo /usr/lib/x86_64-linux-gnu/qt6/plugins)
-ls "$qt_plugins"/platforms/libqwayland-*.so >/dev/null 2>&1 || exit 77
+ls "$qt_plugins"/platforms/libqwayland-*.so >/dev/null 2>&1 ||
+    { echo "skipped: needs Qt's Wayland platform (qt6-wayland)"; exit 77; }
 
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
