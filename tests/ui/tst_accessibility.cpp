@@ -1,7 +1,7 @@
 // The four windows as a screen reader meets them, through Qt's accessibility interfaces: what
 // each control is called and how it is described, no two alike in a window, the roll read out
 // once, the odds chart as a list of its totals, the target's chances.
-#include "tests/ui/DialogAnswerer.h"
+#include "tests/ui/UserActions.h"
 #include "ui/Abdb.h"
 #include "ui/Announcer.h"
 #include "ui/DiceApplication.h"
@@ -79,13 +79,6 @@ class TestAccessibility : public QObject {
             return presetMenus.value(name);
         QWidget* top = windowNamed(window);
         return top->objectName() == name ? top : top->findChild<QObject*>(name);
-    }
-    void typeTarget(int target)
-    {
-        odds->Target->setFocus();
-        odds->Target->selectAll();
-        QTest::keyClicks(odds->Target, QString::number(target));
-        QCOMPARE(odds->Target->value(), target);
     }
 
 private slots:
@@ -463,7 +456,7 @@ private slots:
     {
         form->NumTimes->setText(QStringLiteral("3"));
         QSignalSpy announced(odds->ChanceAnnouncer, &Announcer::announced);
-        typeTarget(10);
+        typeTarget(*odds, 10);
         const QString chances
             = QStringLiteral("In one repetition: 16.6667%; In any of 3 repetitions: 42.1296%");
         QCOMPARE(accessible(odds->Target)->text(QAccessible::Description), chances);

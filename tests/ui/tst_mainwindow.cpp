@@ -2,7 +2,7 @@
 // the notepad following the window, the menu keys, the Edit menu, presets and preferences.
 #include "engine/RollEngine.h"
 #include "tests/ui/DesktopPalettes.h"
-#include "tests/ui/DialogAnswerer.h"
+#include "tests/ui/UserActions.h"
 #include "ui/Abdb.h"
 #include "ui/DiceApplication.h"
 #include "ui/FontColourDialog.h"
@@ -192,10 +192,7 @@ private slots:
         form->ClearBeforeRoll1->setChecked(clearFirst);
         form->NumTimes->setText(QStringLiteral("5")); // six lines, more than the notepad takes
         QString text;
-        answerNextModal<QMessageBox>([&](QMessageBox* box) {
-            text = box->text();
-            box->accept();
-        });
+        acceptNextMessageBox(text);
         QTest::mouseClick(form->RollButton, Qt::LeftButton);
         QCOMPARE(text, QStringLiteral("Text exceeds memo capacity (at most 4 lines)."));
         QCOMPARE(notepad(), QStringLiteral("keep me"));

@@ -2,7 +2,7 @@
 // notepad's own, the form they fill in, the roll they make, and the error box for a roll the
 // form cannot read; on any other line the notepad's own menu alone.
 #include "engine/RollEngine.h"
-#include "tests/ui/DialogAnswerer.h"
+#include "tests/ui/UserActions.h"
 #include "ui/DiceApplication.h"
 #include "ui/Ormroll.h"
 

@@ -1,6 +1,6 @@
 // The preset menus behind the roll fields, the fudge reset and the Preferences menu.
 #include "engine/RollEngine.h"
-#include "tests/ui/DialogAnswerer.h"
+#include "tests/ui/UserActions.h"
 #include "ui/DiceApplication.h"
 #include "ui/FontColourDialog.h"
 #include "ui/HintController.h"

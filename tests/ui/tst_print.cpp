@@ -2,7 +2,7 @@
 // printed for real into a PDF file named after the notes, long lines printed as they wrap, and
 // prints through a CUPS queue that makes PDF files, with and without a default printer.
 #include "notepad/NotepadPrintSource.h"
-#include "tests/ui/DialogAnswerer.h"
+#include "tests/ui/UserActions.h"
 #include "ui/DiceApplication.h"
 #include "ui/Ormroll.h"
 
