@@ -8,6 +8,7 @@
 #include "notepad/print/PrinterSurface.h"
 #include "notepad/print/PrinterTextStream.h"
 #include "tests/notepad/FakePrintSurface.h"
+#include "tests/notepad/OneByOneFitting.h"
 
 #include <QColor>
 #include <QFont>
@@ -85,8 +86,7 @@ void BM_Notepad10000Lines(benchmark::State& state)
 {
     // Displayed lines up to half again the page width: about a third of them wrap.
     static const QStringList lines = notepadLines(10000, 0, 120);
-    layout(state, lines,
-        state.range(0) ? PrinterTextStream::Fitting::Search : PrinterTextStream::Fitting::OneByOne);
+    layout(state, lines, state.range(0) ? PrinterTextStream::Fitting(nullptr) : longestFittingOneByOne);
 }
 BENCHMARK(BM_Notepad10000Lines)->ArgName("search")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -95,8 +95,7 @@ void BM_Line4096Characters(benchmark::State& state)
     // The longest displayed line printed, filling some 50 printed lines. One is enough: the
     // plain rule takes seconds over it.
     static const QStringList lines = notepadLines(1, 4096, 4096);
-    layout(state, lines,
-        state.range(0) ? PrinterTextStream::Fitting::Search : PrinterTextStream::Fitting::OneByOne);
+    layout(state, lines, state.range(0) ? PrinterTextStream::Fitting(nullptr) : longestFittingOneByOne);
 }
 BENCHMARK(BM_Line4096Characters)->ArgName("search")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

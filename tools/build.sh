@@ -4,7 +4,8 @@
 #   tools/build.sh test       the same plus the test tools; build and run the whole test suite
 #   tools/build.sh sanitize   the test suite again, built with ASan + UBSan
 #   tools/build.sh fuzz       build the fuzz targets with clang and run each briefly
-#   tools/build.sh bench      build in release mode and run the benchmark programs
+#   tools/build.sh bench      build in release mode and run the benchmark programs, those
+#                             timing FeatherPad and dicelab too, in build-bench/
 #                             ("bench build": build them only)
 #   tools/build.sh package    build the program in release mode, make the Debian package
 #                             (build-release/*.deb) and check it with lintian
@@ -78,14 +79,14 @@ install_sets() { # set names: run test print fuzz bench package accessibility
 
 jobs=$(nproc)
 
-configure_and_build() { # build-dir, then extra cmake arguments
-    local dir=$1; shift
-    cmake -S . -B "$dir" "$@"
-    cmake --build "$dir" -j "$jobs"
+# Each command is a preset of CMakePresets.json: configured, built and tested by name.
+configure_and_build() { # preset
+    cmake --preset "$1"
+    cmake --build --preset "$1" -j "$jobs"
 }
 
-run_tests() { # build-dir
-    QT_QPA_PLATFORM=offscreen ctest --test-dir "$1" --output-on-failure -j "$jobs"
+run_tests() { # preset
+    ctest --preset "$1" -j "$jobs"
 }
 
 case "${1:-}" in
@@ -94,8 +95,8 @@ deps)
     install_sets "${@:-run}" ;;
 run)
     install_sets run
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDICE_TESTS=OFF -DDICE_BENCHMARKS=OFF
-    cmake --build build -j "$jobs" --target dice-roller
+    cmake --preset tests
+    cmake --build --preset run -j "$jobs"
     # Qt would abort with a long message about platform plugins: say plainly what is missing.
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
         echo "Built build/app/dice-roller, but found no graphical session to show it in (neither" >&2
@@ -105,15 +106,15 @@ run)
     exec ./build/app/dice-roller ;;
 test)
     install_sets run test
-    configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDICE_TESTS=ON -DDICE_BENCHMARKS=OFF
-    run_tests build ;;
+    configure_and_build tests
+    run_tests tests ;;
 sanitize)
     install_sets run test
-    configure_and_build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DDICE_SANITIZE=ON -DDICE_BENCHMARKS=OFF
-    ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 run_tests build-sanitize ;;
+    configure_and_build sanitize
+    run_tests sanitize ;;
 fuzz)
     install_sets run fuzz
-    CXX=clang++ configure_and_build build-fuzz -DCMAKE_BUILD_TYPE=Debug -DDICE_FUZZ=ON -DDICE_BENCHMARKS=OFF
+    configure_and_build fuzz
     for target in build-fuzz/tests/fuzz/fuzz_*; do
         [ -f "$target" ] && [ -x "$target" ] || continue
         echo "== $target"
@@ -121,23 +122,24 @@ fuzz)
     done ;;
 bench)
     install_sets run test bench
-    configure_and_build build-release -DCMAKE_BUILD_TYPE=Release -DDICE_TESTS=OFF -DDICE_BENCHMARKS=ON
+    configure_and_build bench
     [ "${2:-}" = build ] && exit 0
-    for b in build-release/bench/bench_*; do
+    for b in build-bench/bench/bench_* build-bench/bench/compare/bench_*; do
         # Skip the build's helper folders (bench_*_autogen) without failing the loop.
         if [ -f "$b" ] && [ -x "$b" ]; then "$b"; fi
     done ;;
 package)
     install_sets run package
-    configure_and_build build-release -DCMAKE_BUILD_TYPE=Release -DDICE_TESTS=OFF -DDICE_BENCHMARKS=OFF
+    configure_and_build release
     rm -f build-release/*.deb
     (cd build-release && cpack -G DEB)
     lintian --fail-on error build-release/*.deb ;;
 accessibility)
     install_sets run test accessibility
-    configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDICE_BENCHMARKS=OFF
+    cmake --preset tests
+    cmake --build --preset run -j "$jobs"
     bash tools/check-accessibility.sh build/app/dice-roller ;;
 *)
-    sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'
     exit 2 ;;
 esac

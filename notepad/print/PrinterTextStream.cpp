@@ -89,8 +89,8 @@ void PrinterTextStream::drawPendingRun()
     qsizetype begin = 0;
     while (begin < m_pending.size()) {
         const int room = m_pageWidth - m_x;
-        RunPiece piece = m_fitting == Fitting::Search ? fitter.longestFitting(begin, room)
-                                                      : fitter.longestFittingOneByOne(begin, room);
+        RunPiece piece
+            = m_fitting ? m_fitting(m_surface, m_pending, begin, room) : fitter.longestFitting(begin, room);
         if (piece.isEmpty()) {
             if (m_x > 0) {
                 newLine();

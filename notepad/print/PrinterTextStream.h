@@ -26,12 +26,13 @@ struct RunPiece;
 
 class PrinterTextStream {
 public:
-    // How the longest fitting beginning of a run is found. Both give the same layout on
-    // ordinary fonts; OneByOne is the plain rule, kept as the reference for tests and the
-    // benchmark.
-    enum class Fitting { Search, OneByOne };
+    // How the longest fitting beginning of a run is found: the longest piece of run from begin
+    // whose width on surface is at most room, or an empty piece when not even one character
+    // fits. None (the default) is RunFitter's search; the tests and the benchmark lay the same
+    // text out with a plain rule to compare against.
+    using Fitting = RunPiece (*)(const PrintSurface& surface, QStringView run, qsizetype begin, int room);
 
-    explicit PrinterTextStream(PrintSurface& surface, Fitting fitting = Fitting::Search);
+    explicit PrinterTextStream(PrintSurface& surface, Fitting fitting = nullptr);
 
     // Begins the job and its first page at the top-left corner. Throws PrinterError when the
     // printer cannot be opened.

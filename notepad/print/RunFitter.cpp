@@ -95,23 +95,6 @@ RunPiece RunFitter::longestFitting(qsizetype begin, int room)
     return fitting;
 }
 
-RunPiece RunFitter::longestFittingOneByOne(qsizetype begin, int room)
-{
-    if (room < 0)
-        return { begin, begin, QSize(0, 0) };
-    const RunPiece whole = measure(begin, m_run.size());
-    if (whole.size.width() <= room)
-        return whole;
-    const QList<qsizetype>& ends = characterEnds();
-    const qsizetype first = firstEndAfter(begin);
-    for (qsizetype index = ends.size() - 2; index >= first; --index) {
-        const RunPiece piece = measure(begin, ends[index]);
-        if (piece.size.width() <= room)
-            return piece;
-    }
-    return { begin, begin, QSize(0, 0) };
-}
-
 RunPiece RunFitter::firstCharacter(qsizetype begin)
 {
     return measure(begin, characterEnds()[firstEndAfter(begin)]);

@@ -32,13 +32,10 @@ public:
     // The longest piece of the run from begin whose width is at most room, or an empty piece
     // when not even one character fits. Measures the whole rest first; when that is too wide,
     // starts from the length its average character width predicts and closes in from there.
-    // Where widths grow with length (as they do without kerning) the answer is that of
-    // longestFittingOneByOne; in any case the piece fits and one character more would not.
+    // Where widths grow with length (as they do without kerning) the answer is that of the
+    // plain rule, the whole rest and then one character less at a time; in any case the piece
+    // fits and one character more would not.
     RunPiece longestFitting(qsizetype begin, int room);
-
-    // The plain rule: the whole rest, then one character less at a time. The reference that
-    // longestFitting is checked and benchmarked against.
-    RunPiece longestFittingOneByOne(qsizetype begin, int room);
 
     // The first character from begin, measured: printed alone when nothing fits a whole line.
     RunPiece firstCharacter(qsizetype begin);

@@ -7,10 +7,11 @@
 # keyboard at all.) Exits 77 (skipped) where weston, Xvfb, xdotool or Qt's Wayland platform
 # is not installed.
 for tool in weston Xvfb xdotool; do
-    command -v "$tool" >/dev/null || exit 77
+    command -v "$tool" >/dev/null || { echo "skipped: needs $tool"; exit 77; }
 done
 qt_plugins=$(qtpaths6 --plugin-dir 2>/dev/null || echo /usr/lib/x86_64-linux-gnu/qt6/plugins)
-ls "$qt_plugins"/platforms/libqwayland-*.so >/dev/null 2>&1 || exit 77
+ls "$qt_plugins"/platforms/libqwayland-*.so >/dev/null 2>&1 ||
+    { echo "skipped: needs Qt's Wayland platform (qt6-wayland)"; exit 77; }
 
 runtime=$(mktemp -d)
 chmod 700 "$runtime"

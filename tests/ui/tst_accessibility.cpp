@@ -2,7 +2,7 @@
 // each control is called and how it is described, no two alike in a window, the roll read out
 // once, the odds chart as a list of its totals, the target's chances.
 #include "app/WindowLinks.h"
-#include "tests/ui/DialogAnswerer.h"
+#include "tests/ui/UserActions.h"
 #include "ui/about/Abdb.h"
 #include "ui/access/Announcer.h"
 #include "ui/help/Htdb.h"
@@ -80,13 +80,6 @@ class TestAccessibility : public QObject {
             return presetMenus.value(name);
         QWidget* top = windowNamed(window);
         return top->objectName() == name ? top : top->findChild<QObject*>(name);
-    }
-    void typeTarget(int target)
-    {
-        odds->Target->setFocus();
-        odds->Target->selectAll();
-        QTest::keyClicks(odds->Target, QString::number(target));
-        QCOMPARE(odds->Target->value(), target);
     }
 
 private slots:
@@ -465,7 +458,7 @@ private slots:
     {
         form->NumTimes->setText(QStringLiteral("3"));
         QSignalSpy announced(odds->ChanceAnnouncer, &Announcer::announced);
-        typeTarget(10);
+        typeTarget(*odds, 10);
         const QString chances
             = QStringLiteral("In one repetition: 16.6667%; In any of 3 repetitions: 42.1296%");
         QCOMPARE(accessible(odds->Target)->text(QAccessible::Description), chances);

@@ -5,7 +5,7 @@
 #include "engine/RollEngine.h"
 #include "engine/RollOdds.h"
 #include "tests/ui/DesktopPalettes.h"
-#include "tests/ui/DialogAnswerer.h"
+#include "tests/ui/UserActions.h"
 #include "ui/main/Ormroll.h"
 #include "ui/odds/OddsChart.h"
 #include "ui/odds/OddsWindow.h"
@@ -69,14 +69,6 @@ class TestOddsWindow : public QObject {
     {
         return { odds->MeanValue->text(), odds->StandardDeviationValue->text(), odds->MedianValue->text(),
             odds->LowestValue->text(), odds->HighestValue->text() };
-    }
-    // The user types a target into the field.
-    void typeTarget(int target)
-    {
-        odds->Target->setFocus();
-        odds->Target->selectAll();
-        QTest::keyClicks(odds->Target, QString::number(target));
-        QCOMPARE(odds->Target->value(), target);
     }
 
 private slots:
@@ -217,7 +209,7 @@ private slots:
         QCOMPARE(odds->Target->value(), 11); // 10.5 rounded up
         QCOMPARE(odds->Chart->target(), 11);
 
-        typeTarget(15);
+        typeTarget(*odds, 15);
         QCOMPARE(odds->Chart->target(), 15);
         QCOMPARE(odds->ChanceValue->text(), QStringLiteral("9.2593%")); // 20 of 216
         setRoll(Roll { "4", "6" });
@@ -271,7 +263,7 @@ private slots:
         QFETCH(QString, inRepetitions);
         openWindow();
         setRoll(Roll { "3", "6", "+0", times });
-        typeTarget(target);
+        typeTarget(*odds, target);
         QCOMPARE(odds->ChanceValue->text(), chance);
         QCOMPARE(odds->RepetitionsCaption->text(), caption);
         QCOMPARE(odds->RepetitionsChance->text(), inRepetitions);
@@ -313,7 +305,7 @@ private slots:
     {
         openWindow();
         setRoll(Roll { "3", "6" });
-        typeTarget(10);
+        typeTarget(*odds, 10);
         const OddsChart* chart = odds->Chart;
         QVERIFY(chart->belowTargetColour() != chart->atTargetColour());
         QCOMPARE(chart->barColour(3), chart->belowTargetColour());
@@ -363,7 +355,7 @@ private slots:
         if (odds->Problem->isVisible())
             QSKIP(qPrintable(
                 QStringLiteral("the engine leaves 1d%1 out: %2").arg(sides, odds->Problem->text())));
-        typeTarget(target);
+        typeTarget(*odds, target);
         OddsChart* chart = odds->Chart;
         const QImage picture = chart->grab().toImage();
         const int middle = picture.height() / 2;

@@ -3,6 +3,7 @@
 #include "notepad/print/PrinterTextStream.h"
 #include "notepad/print/RunFitter.h"
 #include "tests/notepad/FakePrintSurface.h"
+#include "tests/notepad/OneByOneFitting.h"
 
 #include <QColor>
 #include <QFont>
@@ -102,8 +103,9 @@ void TestPrinterTextStream::layout()
     QFETCH(QString, text);
     QFETCH(QString, expected);
 
+    // The search, then the plain rule.
     for (PrinterTextStream::Fitting fitting :
-        { PrinterTextStream::Fitting::Search, PrinterTextStream::Fitting::OneByOne }) {
+        { PrinterTextStream::Fitting(nullptr), PrinterTextStream::Fitting(longestFittingOneByOne) }) {
         FakePrintSurface surface;
         PrinterTextStream stream(surface, fitting);
         stream.open();
@@ -173,7 +175,6 @@ void TestPrinterTextStream::searchAgreesWithOneByOne()
         for (int i = 0; i < length; ++i)
             run += alphabet[random.bounded(alphabet.size())];
         RunFitter search(surface, run);
-        RunFitter oneByOne(surface, run);
         for (qsizetype begin : { qsizetype(0), qsizetype(run.size() / 3) }) {
             QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, run);
             finder.setPosition(begin);
@@ -181,7 +182,7 @@ void TestPrinterTextStream::searchAgreesWithOneByOne()
                 continue;
             for (int room : { -1, 0, 1, 7, 50, 100, 399, 1000, 100000 }) {
                 const RunPiece fast = search.longestFitting(begin, room);
-                const RunPiece plain = oneByOne.longestFittingOneByOne(begin, room);
+                const RunPiece plain = longestFittingOneByOne(surface, run, begin, room);
                 const QByteArray where
                     = QStringLiteral("sample %1 begin %2 room %3").arg(sample).arg(begin).arg(room).toUtf8();
                 QVERIFY2(fast.begin == plain.begin && fast.end == plain.end, where);
@@ -224,4 +225,4 @@ void TestPrinterTextStream::longRunIsMeasuredFewTimes()
 }
 
 QTEST_GUILESS_MAIN(TestPrinterTextStream)
-#include "tst_PrinterTextStream.moc"
+#include "tst_printertextstream.moc"

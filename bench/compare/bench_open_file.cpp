@@ -21,7 +21,7 @@
 // --mb writes a file of notepad lines of SIZE MB to open, --file opens a file of your own; both
 // may be given several times, and without either the files are of 1, 10 and 50 MB. --pictures
 // writes each final picture to FOLDER as a PPM image, to see what was waited for.
-#include "bench/startup/XvfbSession.h"
+#include "bench/compare/XvfbSession.h"
 #include "notepad/NotepadFile.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // notepad's own, the form they fill in, the roll they make, and the error box for a roll the
 // form cannot read; on any other line the notepad's own menu alone.
 #include "engine/RollEngine.h"
-#include "tests/ui/DialogAnswerer.h"
+#include "tests/ui/UserActions.h"
 #include "ui/main/Ormroll.h"
 #include "ui/widgets/DiceApplication.h"
 
@@ -159,4 +159,4 @@ int main(int argc, char* argv[])
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "test_notepad_roll_menu.moc"
+#include "tst_notepadrollmenu.moc"

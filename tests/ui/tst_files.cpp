@@ -2,7 +2,7 @@
 // name, the bytes on disk, and every failure reported with the notes kept.
 #include "notepad/LinePieces.h"
 #include "notepad/NotepadCapacity.h"
-#include "tests/ui/DialogAnswerer.h"
+#include "tests/ui/UserActions.h"
 #include "ui/main/Ormroll.h"
 #include "ui/widgets/DiceApplication.h"
 
@@ -103,10 +103,7 @@ class TestFiles : public QObject {
     QString messageAfter(const std::function<void()>& action)
     {
         QString message;
-        answerNextModal<QMessageBox>([&](QMessageBox* box) {
-            message = box->text();
-            box->accept();
-        });
+        acceptNextMessageBox(message);
         action();
         return message;
     }
@@ -125,10 +122,7 @@ class TestFiles : public QObject {
     QString runFailing(QAction* item)
     {
         QString message;
-        answerNextModal<QMessageBox>([&](QMessageBox* box) {
-            message = box->text();
-            box->accept();
-        });
+        acceptNextMessageBox(message);
         QMetaObject::invokeMethod(item, &QAction::trigger, Qt::QueuedConnection);
         [[maybe_unused]] const bool shown = QTest::qWaitFor([&] { return !message.isEmpty(); });
         return message;
@@ -846,4 +840,4 @@ int main(int argc, char* argv[])
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "test_files.moc"
+#include "tst_files.moc"

@@ -2,11 +2,7 @@
 // real display and saves pictures of them into the folder given as the argument, for a developer
 // to look at (docs/screenshots holds two of them):
 //     xvfb-run -s "-screen 0 1280x1024x24" build/tests/ui/ui_screenshots <folder>
-#include "app/WindowLinks.h"
-#include "ui/about/Abdb.h"
-#include "ui/help/Htdb.h"
-#include "ui/main/Ormroll.h"
-#include "ui/odds/OddsWindow.h"
+#include "tests/ui/ProgramWindows.h"
 #include "ui/widgets/MainIcon.h"
 
 #include <QApplication>
@@ -49,13 +45,11 @@ int main(int argc, char* argv[])
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     QApplication::setWindowIcon(mainIcon());
 
-    TForm1 form;
-    TAboutBox about;
-    THelpDB help;
-    TOddsWindow odds;
-    AboutBox = &about;
-    HelpDB = &help;
-    linkOddsWindow(form, odds);
+    ProgramWindows windows;
+    TForm1& form = windows.form;
+    TAboutBox& about = windows.about;
+    THelpDB& help = windows.help;
+    TOddsWindow& odds = windows.odds;
     help.showHelp();
     about.showAbout();
     odds.showOdds();

@@ -9,7 +9,7 @@
 // load on the machine falls on both alike, and each gets one warm-up run that is not counted.
 //
 //   bench_startup [--runs N] [--program PATH] [--editor NAME]
-#include "bench/startup/XvfbSession.h"
+#include "bench/compare/XvfbSession.h"
 
 #include <cstdio>
 #include <string>

@@ -2,7 +2,7 @@
 // printed for real into a PDF file named after the notes, long lines printed as they wrap, and
 // prints through a CUPS queue that makes PDF files, with and without a default printer.
 #include "notepad/print/NotepadPrintSource.h"
-#include "tests/ui/DialogAnswerer.h"
+#include "tests/ui/UserActions.h"
 #include "ui/main/Ormroll.h"
 #include "ui/widgets/DiceApplication.h"
 
@@ -401,4 +401,4 @@ int main(int argc, char* argv[])
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "test_print.moc"
+#include "tst_print.moc"

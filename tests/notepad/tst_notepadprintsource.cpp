@@ -130,4 +130,4 @@ void TestNotepadPrintSource::printerFont()
 }
 
 QTEST_MAIN(TestNotepadPrintSource)
-#include "tst_NotepadPrintSource.moc"
+#include "tst_notepadprintsource.moc"

@@ -1,6 +1,6 @@
 // The preset menus behind the roll fields, the fudge reset and the Preferences menu.
 #include "engine/RollEngine.h"
-#include "tests/ui/DialogAnswerer.h"
+#include "tests/ui/UserActions.h"
 #include "ui/main/FontColourDialog.h"
 #include "ui/main/Ormroll.h"
 #include "ui/widgets/DiceApplication.h"
@@ -283,4 +283,4 @@ int main(int argc, char* argv[])
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "test_presets_preferences.moc"
+#include "tst_presetspreferences.moc"

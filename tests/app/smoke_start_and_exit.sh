@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Starts the real program on a virtual X display, waits for its main window, leaves it
-# through File > Exit typed on the keyboard, and checks that it ended with status 0.
+# through File > Exit typed on the keyboard, and checks that it ended with status 0. Exits 77
+# (skipped) where xvfb-run or xdotool is not installed.
 set -euo pipefail
 program=$1
+
+for tool in xvfb-run xauth xdotool; do
+    command -v "$tool" >/dev/null || { echo "skipped: needs $tool (packages xvfb, xauth, xdotool)"; exit 77; }
+done
 
 if [ -z "${DISPLAY_READY:-}" ]; then
     DISPLAY_READY=1 exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"

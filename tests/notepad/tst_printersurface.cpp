@@ -148,4 +148,4 @@ void TestPrinterSurface::printerThatCannotOpenIsNotValid()
 }
 
 QTEST_MAIN(TestPrinterSurface)
-#include "tst_PrinterSurface.moc"
+#include "tst_printersurface.moc"

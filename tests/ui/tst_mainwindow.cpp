@@ -3,7 +3,7 @@
 #include "app/WindowLinks.h"
 #include "engine/RollEngine.h"
 #include "tests/ui/DesktopPalettes.h"
-#include "tests/ui/DialogAnswerer.h"
+#include "tests/ui/UserActions.h"
 #include "ui/about/Abdb.h"
 #include "ui/help/Htdb.h"
 #include "ui/main/FontColourDialog.h"
@@ -193,10 +193,7 @@ private slots:
         form->ClearBeforeRoll1->setChecked(clearFirst);
         form->NumTimes->setText(QStringLiteral("5")); // six lines, more than the notepad takes
         QString text;
-        answerNextModal<QMessageBox>([&](QMessageBox* box) {
-            text = box->text();
-            box->accept();
-        });
+        acceptNextMessageBox(text);
         QTest::mouseClick(form->RollButton, Qt::LeftButton);
         QCOMPARE(text, QStringLiteral("Text exceeds memo capacity (at most 4 lines)."));
         QCOMPARE(notepad(), QStringLiteral("keep me"));
@@ -602,4 +599,4 @@ int main(int argc, char* argv[])
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "test_main_window.moc"
+#include "tst_mainwindow.moc"
