@@ -5,7 +5,7 @@
 // the rest 10) on a page 80 average characters wide, so a measurement costs time in
 // proportion to the run's length, as a real printer's does. The last benchmark prints
 // through a real QPrinter into a PDF file.
-#include "notepad/print/PrinterSurface.h"
+#include "notepad/print/QPrinterSurface.h"
 #include "notepad/print/PrinterTextStream.h"
 #include "tests/notepad/FakePrintSurface.h"
 #include "tests/notepad/OneByOneFitting.h"
@@ -107,7 +107,7 @@ void BM_Notepad10000LinesToPdf(benchmark::State& state)
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(folder.filePath("notepad.pdf"));
-        notepad::PrinterSurface surface(printer);
+        notepad::QPrinterSurface surface(printer);
         notepad::printLines(surface, QFont("DejaVu Sans", 10), QColor(Qt::black), lines);
     }
 }

@@ -2,7 +2,7 @@
 // measuring in one font, drawing a run of text at a point, and page and job control.
 //
 // PrinterTextStream lays text out against this interface only, so the layout runs the same
-// on a real printer (PrinterSurface) and on a stand-in with simple metrics in the tests.
+// on a real printer (QPrinterSurface) and on a stand-in with simple metrics in the tests.
 // All lengths are in the printer's device units, measured from the top-left corner of the
 // printable area.
 #pragma once

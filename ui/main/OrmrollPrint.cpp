@@ -2,7 +2,7 @@
 #include "ui/main/Ormroll.h"
 
 #include "notepad/print/NotepadPrintSource.h"
-#include "notepad/print/PrinterSurface.h"
+#include "notepad/print/QPrinterSurface.h"
 #include "notepad/print/PrinterTextStream.h"
 #include "ui/main/AllPagesPrintDialog.h"
 #include "ui/main/NotesFilePath.h"
@@ -47,7 +47,7 @@ void TForm1::printNotepad(QPrinter& target)
     const QScopedValueRollback jobOpen(printJobOpen, true);
     // Print queues and PDF titles show the job by the name the window's title gives the notes.
     target.setDocName(notesName(FileName));
-    notepad::PrinterSurface surface(target);
+    notepad::QPrinterSurface surface(target);
     notepad::printLines(surface, notepad::printerFont(Memo1->font(), Memo1->logicalDpiY()),
         Memo1->palette().color(QPalette::Text), notepad::displayedLines(*Memo1->document()));
 }

@@ -16,10 +16,10 @@ class QPrinter;
 
 namespace notepad {
 
-class PrinterSurface : public PrintSurface {
+class QPrinterSurface : public PrintSurface {
 public:
     // printer is set up by the caller (the print dialog) and must outlive the surface.
-    explicit PrinterSurface(QPrinter& printer);
+    explicit QPrinterSurface(QPrinter& printer);
 
     void beginJob() override;
     void endJob() override;

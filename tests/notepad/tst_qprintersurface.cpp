@@ -1,6 +1,6 @@
 // Printing for real: the notepad's lines through QPrinter into a PDF file, read back with
 // poppler's pdfinfo and pdftotext.
-#include "notepad/print/PrinterSurface.h"
+#include "notepad/print/QPrinterSurface.h"
 #include "notepad/print/PrinterTextStream.h"
 
 #include <QColor>
@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using notepad::PrinterSurface;
+using notepad::QPrinterSurface;
 
 namespace {
 // Passes everything on to the real surface and counts the pages the layout asks for.
@@ -62,7 +62,7 @@ void printToPdf(QPrinter& printer, const QString& fileName)
 }
 } // namespace
 
-class TestPrinterSurface : public QObject {
+class TestQPrinterSurface : public QObject {
     Q_OBJECT
 
 private slots:
@@ -70,7 +70,7 @@ private slots:
     void printerThatCannotOpenIsNotValid();
 };
 
-void TestPrinterSurface::printsLinesInOrderOnTheExpectedPages()
+void TestQPrinterSurface::printsLinesInOrderOnTheExpectedPages()
 {
     if (QStandardPaths::findExecutable("pdfinfo").isEmpty()
         || QStandardPaths::findExecutable("pdftotext").isEmpty())
@@ -91,7 +91,7 @@ void TestPrinterSurface::printsLinesInOrderOnTheExpectedPages()
     QPrinter printer(QPrinter::HighResolution);
     printToPdf(printer, pdf);
     printer.setDocName(QStringLiteral("notes.txt"));
-    PrinterSurface surface(printer);
+    QPrinterSurface surface(printer);
     PageCounter counter(surface);
     notepad::printLines(counter, QFont("DejaVu Sans Mono", 10), QColor(Qt::black), lines);
     QVERIFY(!surface.failed());
@@ -131,12 +131,12 @@ void TestPrinterSurface::printsLinesInOrderOnTheExpectedPages()
     QVERIFY(flattened.contains(wideFlattened));
 }
 
-void TestPrinterSurface::printerThatCannotOpenIsNotValid()
+void TestQPrinterSurface::printerThatCannotOpenIsNotValid()
 {
     QTemporaryDir folder;
     QPrinter printer(QPrinter::HighResolution);
     printToPdf(printer, folder.filePath("missing-folder/notepad.pdf"));
-    PrinterSurface surface(printer);
+    QPrinterSurface surface(printer);
     notepad::PrinterTextStream stream(surface);
     try {
         stream.open();
@@ -147,5 +147,5 @@ void TestPrinterSurface::printerThatCannotOpenIsNotValid()
     QVERIFY(!stream.isOpen());
 }
 
-QTEST_MAIN(TestPrinterSurface)
-#include "tst_printersurface.moc"
+QTEST_MAIN(TestQPrinterSurface)
+#include "tst_qprintersurface.moc"

@@ -1,4 +1,4 @@
-#include "notepad/print/PrinterSurface.h"
+#include "notepad/print/QPrinterSurface.h"
 
 #include <QPageLayout>
 #include <QPrinter>
@@ -6,13 +6,13 @@
 
 namespace notepad {
 
-PrinterSurface::PrinterSurface(QPrinter& printer)
+QPrinterSurface::QPrinterSurface(QPrinter& printer)
     : m_printer(printer)
     , m_metrics(m_font, &printer)
 {
 }
 
-void PrinterSurface::beginJob()
+void QPrinterSurface::beginJob()
 {
     // From the corner of the printable area: the printer's own least margins, not the ones
     // QPrinter starts with.
@@ -25,25 +25,25 @@ void PrinterSurface::beginJob()
     applyFont();
 }
 
-void PrinterSurface::endJob()
+void QPrinterSurface::endJob()
 {
     if (!m_painter.end())
         m_failed = true;
 }
 
-void PrinterSurface::newPage()
+void QPrinterSurface::newPage()
 {
     if (!m_printer.newPage())
         m_failed = true;
 }
 
-QSize PrinterSurface::pageSize() const
+QSize QPrinterSurface::pageSize() const
 {
     const QRectF area = m_printer.pageRect(QPrinter::DevicePixel);
     return { int(std::floor(area.width())), int(std::floor(area.height())) };
 }
 
-void PrinterSurface::setFont(const QFont& font, const QColor& color)
+void QPrinterSurface::setFont(const QFont& font, const QColor& color)
 {
     m_font = font;
     m_color = color;
@@ -51,7 +51,7 @@ void PrinterSurface::setFont(const QFont& font, const QColor& color)
     applyFont();
 }
 
-void PrinterSurface::applyFont()
+void QPrinterSurface::applyFont()
 {
     if (!m_painter.isActive())
         return;
@@ -59,24 +59,24 @@ void PrinterSurface::applyFont()
     m_painter.setPen(m_color);
 }
 
-QSize PrinterSurface::measure(QStringView run) const
+QSize QPrinterSurface::measure(QStringView run) const
 {
     if (run.isEmpty())
         return QSize(0, 0);
     return { m_metrics.horizontalAdvance(run.toString()), m_metrics.height() };
 }
 
-int PrinterSurface::characterHeight() const
+int QPrinterSurface::characterHeight() const
 {
     return m_metrics.height();
 }
 
-int PrinterSurface::averageCharacterWidth() const
+int QPrinterSurface::averageCharacterWidth() const
 {
     return m_metrics.averageCharWidth();
 }
 
-void PrinterSurface::draw(QStringView run, QPoint topLeft)
+void QPrinterSurface::draw(QStringView run, QPoint topLeft)
 {
     m_painter.drawText(QPoint(topLeft.x(), topLeft.y() + m_metrics.ascent()), run.toString());
 }
