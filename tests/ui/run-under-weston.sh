@@ -32,16 +32,24 @@ fail() { # what went wrong, then the log to show
     exit 1
 }
 
+# Waits up to 10 s for a server to be ready, as the command given after its name, process and
+# log says; fails with its log when it ends first or does not get ready.
+wait_until_ready() { # name, process, log, then the command
+    local name=$1 process=$2 log=$3
+    shift 3
+    for _ in $(seq 1 100); do
+        "$@" && return 0
+        kill -0 "$process" 2>/dev/null || fail "$name did not start" "$log"
+        sleep 0.1
+    done
+    "$@" || fail "$name did not start" "$log"
+}
+
 # The X screen is larger than weston's window, so that the pointer can wait outside it, where
 # it points at no window and no menu.
 Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$runtime/display" >"$runtime/xvfb.log" 2>&1 &
 xvfb=$!
-for _ in $(seq 1 100); do
-    [ -s "$runtime/display" ] && break
-    kill -0 "$xvfb" 2>/dev/null || fail "Xvfb did not start" "$runtime/xvfb.log"
-    sleep 0.1
-done
-[ -s "$runtime/display" ] || fail "Xvfb did not start" "$runtime/xvfb.log"
+wait_until_ready Xvfb "$xvfb" "$runtime/xvfb.log" test -s "$runtime/display"
 DISPLAY=:$(cat "$runtime/display")
 export DISPLAY
 
@@ -54,12 +62,7 @@ EOF
 weston --config="$runtime/weston.ini" --backend=x11-backend.so --use-pixman --width=1280 --height=1024 \
     --socket=wayland-dice --idle-time=0 >"$runtime/weston.log" 2>&1 &
 weston=$!
-for _ in $(seq 1 100); do
-    [ -S "$runtime/wayland-dice" ] && break
-    kill -0 "$weston" 2>/dev/null || fail "weston did not start" "$runtime/weston.log"
-    sleep 0.1
-done
-[ -S "$runtime/wayland-dice" ] || fail "weston did not start" "$runtime/weston.log"
+wait_until_ready weston "$weston" "$runtime/weston.log" test -S "$runtime/wayland-dice"
 
 # The keyboard goes to weston's window for good; the pointer leaves it.
 window=$(xdotool search --sync --class 'Weston Compositor' | head -n 1)
