@@ -4,128 +4,16 @@
 
 #include "notepad/LinePieces.h"
 #include "ui/main/NotesFilePath.h"
+#include "ui/main/TextFileDialog.h"
 #include "ui/notes/NotepadLayout.h"
 #include "ui/widgets/DiceApplication.h"
 
-#include <QAbstractItemView>
 #include <QCloseEvent>
-#include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileSystemModel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QSessionManager>
-
-namespace {
-
-const QStringList TextFileFilters { QStringLiteral("Text files (*.TXT)"), QStringLiteral("All files (*.*)") };
-
-// The file dialogs. Saving refuses a name in a folder that does not exist, as the dialog's
-// own check does not.
-class TextFileDialog : public QFileDialog {
-public:
-    TextFileDialog(QWidget* parent, AcceptMode mode)
-        : QFileDialog(parent)
-    {
-        setAcceptMode(mode);
-        setNameFilters(TextFileFilters);
-        // "*.TXT" lists "notes.txt" as well.
-        setFilter(filter() & ~QDir::CaseSensitive);
-        // Open takes any typed name too; a missing file is reported when it is read.
-        setFileMode(QFileDialog::AnyFile);
-        // "*.*" would hide every name without a dot on this system: "All files" means all.
-        if (auto* files = findChild<QFileSystemModel*>()) {
-            connect(this, &QFileDialog::filterSelected, files, [files](const QString& filter) {
-                if (filter == TextFileFilters.last())
-                    files->setNameFilters({ QStringLiteral("*") });
-            });
-        }
-        // The dialog fills the name in again once its folder's list has loaded, and the field
-        // loses its selection whenever the focus passes through the list, both of which can
-        // come well after the dialog showed: until the user types, the name stays selected.
-        if (QLineEdit* name = nameField()) {
-            connect(name, &QLineEdit::textEdited, this, [this] { userTyped = true; });
-            connect(name, &QLineEdit::textChanged, this, &TextFileDialog::keepNameSelected);
-            name->installEventFilter(this);
-        }
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn && watched == nameField())
-            QMetaObject::invokeMethod(this, &TextFileDialog::keepNameSelected, Qt::QueuedConnection);
-        return QFileDialog::eventFilter(watched, event);
-    }
-
-    // The name field as the dialog shows it next: the path, or empty.
-    void presetName(const QString& path)
-    {
-        selectFile(path);
-        if (path.isEmpty()) {
-            if (QLineEdit* name = nameField())
-                name->clear();
-        }
-    }
-
-    // Each showing starts clean. Open shows the name last chosen in it, Save as the name its
-    // caller preset, never what was typed the time before; the name is selected, so that a
-    // name typed now replaces it instead of being glued to its end.
-    void setVisible(bool visible) override
-    {
-        if (visible && acceptMode() == AcceptOpen)
-            presetName(chosenPath);
-        userTyped = false;
-        QFileDialog::setVisible(visible);
-        QLineEdit* name = nameField();
-        if (visible && name) {
-            name->setFocus();
-            name->selectAll();
-        }
-    }
-
-    void done(int result) override
-    {
-        if (result == Accepted && !selectedFiles().isEmpty())
-            chosenPath = selectedFiles().constFirst();
-        // The completion list belongs to the name field, not to the dialog: it would stay on
-        // screen over the main window.
-        if (QLineEdit* name = nameField(); name && name->completer())
-            name->completer()->popup()->hide();
-        QFileDialog::done(result);
-    }
-
-    void accept() override
-    {
-        const QStringList chosen = selectedFiles();
-        if (acceptMode() == AcceptSave && !chosen.isEmpty()) {
-            const QFileInfo file(chosen.constFirst());
-            if (!file.isDir() && !file.absoluteDir().exists()) {
-                QMessageBox::warning(this, windowTitle(),
-                    QStringLiteral("The folder %1 does not exist.")
-                        .arg(QDir::toNativeSeparators(file.absolutePath())));
-                return;
-            }
-        }
-        QFileDialog::accept();
-    }
-
-private:
-    QLineEdit* nameField() const { return findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
-
-    void keepNameSelected()
-    {
-        QLineEdit* name = nameField();
-        if (!userTyped && name && name->hasFocus())
-            name->selectAll();
-    }
-
-    QString chosenPath;
-    bool userTyped = false;
-};
-
-} // namespace
 
 QString TForm1::notepadText() const
 {
