@@ -258,9 +258,15 @@ RollDistribution finish(Totals totals, std::int64_t offset, std::int32_t Minimum
     if (first < lowestTotal || last > highestTotal)
         throw OddsOutOfReach("The totals of this roll wrap around past " + std::to_string(highestTotal)
             + ", and their odds are not worked out");
-    // Rounding leaves specks of the size of 1e-17 where there is nothing.
+    // Rounding leaves specks of the size of 1e-17 where there is nothing, and with millions of
+    // dice the chances add up to 1 only within some 1e-9: they are scaled back to a whole.
     for (double& chance : totals.chance)
         chance = std::max(chance, 0.0);
+    const double whole = std::accumulate(totals.chance.begin(), totals.chance.end(), 0.0);
+    if (whole != 1.0) {
+        for (double& chance : totals.chance)
+            chance /= whole;
+    }
 
     RollDistribution odds;
     if (Minimum > last) {

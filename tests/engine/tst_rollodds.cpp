@@ -235,7 +235,9 @@ void TestRollOdds::largeRollsAreWhole_data()
     for (const Roll& roll : { Roll { 100, 100, 0, NoMinimum, true, true }, Roll { 1000, 1000 },
              Roll { 16, 10, 0, NoMinimum, false, true }, Roll { 1001, 0, 0, NoMinimum, true, true },
              Roll { 60, 37, 4, 900, true, false }, Roll { 1000, 100, 0, NoMinimum, false, true },
-             Roll { 300000, 0, 0, NoMinimum, true, true } })
+             Roll { 300000, 0, 0, NoMinimum, true, true },
+             // Found by fuzzing: two million fudge dice were 1.5e-9 over the whole.
+             Roll { 1973790, 0, 0, 0, false, true } })
         QTest::newRow(qPrintable(roll.name())) << roll;
 }
 
