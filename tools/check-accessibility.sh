@@ -2,8 +2,10 @@
 # Reads the program through the accessibility bus, as a screen reader does: on a virtual display
 # with a session bus of its own (the AT-SPI bus starts on demand), starts the program with Qt's
 # AT-SPI bridge on, and has tests/accessibility/check_screen_reader.py walk its tree, press
-# "Roll them Bones", hear the roll announced and enter the odds chart. The program is the first
-# argument.
+# "Roll them Bones", hear the roll announced and enter the odds chart. Then
+# tests/accessibility/check_orca_speech.py has Orca itself read the program while keys are typed,
+# and checks what Orca speaks and brailles; it is skipped, saying so, where Orca is not installed.
+# The program is the first argument.
 set -euo pipefail
 program=$(realpath "$1")
 cd "$(dirname "$0")/.."
@@ -14,5 +16,9 @@ if [ -z "${ACCESSIBILITY_SESSION:-}" ]; then
 fi
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-# Debian's pyatspi is built for the system's python.
-exec /usr/bin/python3 tests/accessibility/check_screen_reader.py "$program"
+# Debian's pyatspi and Orca are built for the system's python.
+/usr/bin/python3 tests/accessibility/check_screen_reader.py "$program"
+status=0
+/usr/bin/python3 tests/accessibility/check_orca_speech.py "$program" || status=$?
+# 77: skipped, and it said why.
+[ "$status" -eq 0 ] || [ "$status" -eq 77 ] || exit "$status"
