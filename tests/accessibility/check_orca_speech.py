@@ -19,7 +19,8 @@ the braille display ("BRAILLE LINE"), and checks the parts that are the program'
 
 Orca's own words around ours ("text", "push button", "panel", punctuation) are left to Orca.
 Exits 0 when all of it was heard; 1 naming what was wrong and what Orca said; 77 when Orca,
-speech-dispatcher or xdotool is not installed. The program is the first argument.
+speech-dispatcher or xdotool is not installed, or Orca already runs for the user (it runs only once
+for each). The program is the first argument.
 """
 import os
 import re
@@ -261,11 +262,16 @@ def listen(program, folder):
         with open(os.path.join(preferences, "orca-customizations.py"), "w") as customizations:
             customizations.write(ORCA_CUSTOMIZATIONS)
         log_path = os.path.join(folder, "orca-debug.txt")
+        said = open(os.path.join(folder, "orca-output.txt"), "w+")
         processes.append(subprocess.Popen(["orca", "--user-prefs", preferences, "--debug-file", log_path],
-                                          env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT))
+                                          env=environment, stdout=said, stderr=subprocess.STDOUT))
         log = OrcaLog(log_path, processes)
-        log.wait_for(0, lambda output: any("Screen reader on" in text for text in speech_of(output)),
-                     "word from Orca that it is on")
+        try:
+            log.wait_for(0, lambda output: any("Screen reader on" in text for text in speech_of(output)),
+                         "word from Orca that it is on")
+        except Failure as failure:
+            said.seek(0)
+            raise Failure(f"{failure}\nOrca's own output:\n{said.read()[-3000:]}") from None
 
         mark = log.mark()
         processes.append(subprocess.Popen([program], env=environment))
@@ -339,6 +345,13 @@ def main():
     if missing:
         print(f"SKIPPED: what Orca speaks was not checked: {', '.join(missing)} not installed "
               "(bash tools/build.sh deps accessibility installs them)")
+        return SKIPPED
+    # Orca runs once for each user: it leaves at once where another runs.
+    others = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True,
+                            text=True).stdout if shutil.which("pgrep") else ""
+    if others.split():
+        print(f"SKIPPED: what Orca speaks was not checked: Orca already runs for this user "
+              f"(process {', '.join(others.split())}), and Orca runs only once for each user")
         return SKIPPED
     program = os.path.realpath(sys.argv[1])
     started = time.monotonic()
