@@ -106,23 +106,24 @@ class OrcaLog:
         self.path = path
         self.processes = processes
         self.offset = 0
-        # The log after its last line break, and the record that may go on below it.
-        self.partial = ""
+        # The log's bytes after its last line break, and the record that may go on below it.
+        self.partial = b""
         self.record = None
         # ("speech" or "braille", text), in the order Orca made them.
         self.output = []
 
     def read(self):
         try:
-            with open(self.path, encoding="utf-8", errors="replace") as log:
+            with open(self.path, "rb") as log:
                 log.seek(self.offset)
                 chunk = log.read()
                 self.offset = log.tell()
         except FileNotFoundError:
             return
-        lines = (self.partial + chunk).split("\n")
+        # Read whole lines only: the rest may be half written, even half a character.
+        lines = (self.partial + chunk).split(b"\n")
         self.partial = lines.pop()
-        for line in lines:
+        for line in (line.decode("utf-8", errors="replace") for line in lines):
             if RECORD.match(line):
                 self._finish_record()
                 self.record = RECORD.sub("", line)
@@ -310,7 +311,7 @@ def listen(program, folder):
         if not (1 <= first <= 6 and 1 <= second <= 6 and first + second == total):
             failures.append(f"the roll was read as {roll.group(0)!r}\n" + describe(output))
         # Orca tells the role of an object that shows itself without taking the focus.
-        if not any("notification" in text for text in spoken[:at]):
+        if not any("notification" in text for text in spoken[:at] + [spoken[at][:roll.start()]]):
             failures.append("the roll was not spoken as a notification\n" + describe(output))
         result = roll.group(0).split("\n")[-1]
         deadline = time.monotonic() + WAIT_SECONDS
@@ -344,7 +345,7 @@ def main():
     missing = [tool for tool in ("orca", "speech-dispatcher", "xdotool") if shutil.which(tool) is None]
     if missing:
         print(f"SKIPPED: what Orca speaks was not checked: {', '.join(missing)} not installed "
-              "(bash tools/build.sh deps accessibility installs them)")
+              "(bash tools/build.sh deps accessibility installs what the check needs)")
         return SKIPPED
     # Orca runs once for each user: it leaves at once where another runs.
     others = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True,
