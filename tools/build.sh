@@ -45,8 +45,11 @@ fuzz_packages=(clang libclang-rt-14-dev)
 bench_packages=(libbenchmark-dev dicelab featherpad)
 # The Debian package and its check.
 package_packages=(dpkg-dev lintian)
-# The accessibility check: the AT-SPI bus and registry, and its python client.
-accessibility_packages=(at-spi2-core python3-pyatspi dbus)
+# The accessibility check: the AT-SPI bus and registry, and its python client; the Orca screen
+# reader, whose speech and braille the check follows in Orca's debug log, and speech-dispatcher,
+# the speech server Orca talks to, here with an output module that writes into a file instead of
+# sounding (its audio goes to ALSA's null device, from the audio plugins it depends on).
+accessibility_packages=(at-spi2-core python3-pyatspi dbus orca speech-dispatcher)
 
 install_packages() { # package names
     local missing=()
