@@ -181,9 +181,5 @@ QAccessibleInterface* accessibleLineEdit(const QString& className, QObject* obje
 
 void presentLineEditsWhole()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(accessibleLineEdit);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    QAccessible::installFactory(accessibleLineEdit);
 }

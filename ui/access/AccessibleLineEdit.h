@@ -9,7 +9,7 @@
 // The selection a field makes of its own as Tab enters it is not reported (see the source).
 #pragma once
 
-// Gives every line edit made from now on this interface; only the first call does anything.
+// Gives every line edit made from now on this interface; a second call changes nothing.
 // Call it before the first line edit is made: Qt keeps the interface it made first for the life
 // of the widget.
 void presentLineEditsWhole();

@@ -38,9 +38,5 @@ QAccessibleInterface* windowOfItsOwn(const QString& className, QObject* object)
 
 void presentAsWindow()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(windowOfItsOwn);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    QAccessible::installFactory(windowOfItsOwn);
 }

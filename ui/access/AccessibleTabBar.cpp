@@ -115,9 +115,5 @@ QAccessibleInterface* accessibleTabBar(const QString& className, QObject* object
 
 void presentTabBarsByName()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(accessibleTabBar);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    QAccessible::installFactory(accessibleTabBar);
 }

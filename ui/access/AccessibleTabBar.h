@@ -3,6 +3,6 @@
 // read "Dice" like its first tab. A bar without a name of its own keeps Qt's.
 #pragma once
 
-// Gives every tab bar made from now on this interface; only the first call does anything.
+// Gives every tab bar made from now on this interface; a second call changes nothing.
 // Call it before the first tab bar is made: Qt keeps the interface it made first.
 void presentTabBarsByName();

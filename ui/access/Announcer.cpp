@@ -70,11 +70,8 @@ QAccessibleInterface* accessibleAnnouncer(const QString& className, QObject* obj
 // built: the factory must be there before the first announcer's widget is.
 QWidget* withAnnouncersPresented(QWidget* window)
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(accessibleAnnouncer);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
+    // Qt installs a factory once, however often it is given.
+    QAccessible::installFactory(accessibleAnnouncer);
     return window;
 }
 

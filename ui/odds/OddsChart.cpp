@@ -50,11 +50,8 @@ OddsChart::OddsChart(QWidget* parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::TabFocus);
-    static const bool listInstalled = [] {
-        QAccessible::installFactory(accessibleOddsChart);
-        return true;
-    }();
-    Q_UNUSED(listInstalled);
+    // Qt installs a factory once, however often it is given.
+    QAccessible::installFactory(accessibleOddsChart);
 }
 
 OddsChart::~OddsChart() = default;
