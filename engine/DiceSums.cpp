@@ -9,6 +9,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <new>
 #include <set>
@@ -441,9 +442,18 @@ void DiceSums::sumOf(std::int64_t width, Chances& sum, SumMethod method)
         transformOf(length, longTransforms->byLength).sumOfDice(dice, width, sum);
 }
 
-double secondsOfSums(const Dice& dice, std::int64_t widthsFrom, std::int64_t widthsTo, double budget)
+namespace {
+
+// What the sums of widths from widthsFrom to widthsTo cost, made once each in rising order from
+// no plans, as DiceSums makes them: nanoseconds (counted only until they pass budgetNs), and
+// whether any of them takes a transform.
+struct CostOfSums {
+    double ns = 0;
+    bool transforms = false;
+};
+
+CostOfSums costOfSums(const Dice& dice, std::int64_t widthsFrom, std::int64_t widthsTo, double budgetNs)
 {
-    // As DiceSums makes them from no plans.
     std::set<std::int64_t> planned;
     double ns = 0;
     if (widestPlanPays(dice, widthsFrom, widthsTo)) {
@@ -451,38 +461,51 @@ double secondsOfSums(const Dice& dice, std::int64_t widthsFrom, std::int64_t wid
         planned.insert(length);
         ns += planNs(length);
     }
-    for (std::int64_t width = widthsFrom; width <= widthsTo && ns <= budget * 1e9; ++width) {
+    for (std::int64_t width = widthsFrom; width <= widthsTo && ns <= budgetNs; ++width) {
         const auto found = planned.lower_bound(sumSize(dice, width));
         const Way way = quickestWay(dice, width, found == planned.end() ? 0 : *found);
         ns += way.ns;
         if (way.length)
             planned.insert(way.length);
     }
-    return ns / 1e9;
+    return { ns, !planned.empty() };
 }
 
-bool dropsInOneGoPay(const Dice& dice, Dropped dropped)
+} // namespace
+
+double secondsOfSums(const Dice& dice, std::int64_t widthsFrom, std::int64_t widthsTo, double budget)
 {
-    (void)dropped;
+    return costOfSums(dice, widthsFrom, widthsTo, budget * 1e9).ns / 1e9;
+}
+
+bool dropsInOneGoPay(const Dice& dice)
+{
     const std::int64_t length = transformLength((dice.count + 1) * (dice.faces - 1) + 1);
     if (dice.count < 2 || length < 8 || length > LongestInOneGo)
         return false;
-    // As SumsByWidth would make the sums from no plans: only where some sum takes a transform.
-    std::set<std::int64_t> planned;
-    double ns = 0;
-    if (widestPlanPays(dice, 1, dice.faces)) {
-        planned.insert(transformLength(sumSize(dice, dice.faces)));
-        ns += planNs(*planned.begin());
-    }
-    for (std::int64_t width = 1; width <= dice.faces; ++width) {
-        const auto found = planned.lower_bound(sumSize(dice, width));
-        const Way way = quickestWay(dice, width, found == planned.end() ? 0 : *found);
-        ns += way.ns;
-        if (way.length)
-            planned.insert(way.length);
-    }
-    return !planned.empty() && inOneGoNs(dice, length) < ns;
+    const CostOfSums sums = costOfSums(dice, 1, dice.faces, std::numeric_limits<double>::infinity());
+    return sums.transforms && inOneGoNs(dice, length) < sums.ns;
 }
+
+namespace {
+
+// A block of bins' complex numbers, their parts apart, so that each step over the block is one
+// loop the compiler can run in vector registers.
+constexpr std::int64_t Block = 64;
+struct Lane {
+    double re[Block], im[Block];
+};
+
+// In lane b: to = to * by + (plusRe + i plusIm).
+inline void multiplyAdd(Lane& to, const Lane& by, std::int64_t b, double plusRe, double plusIm)
+{
+    const double re = to.re[b] * by.re[b] - to.im[b] * by.im[b] + plusRe;
+    const double im = to.re[b] * by.im[b] + to.im[b] * by.re[b] + plusIm;
+    to.re[b] = re;
+    to.im[b] = im;
+}
+
+} // namespace
 
 Chances dropsInOneGo(const Dice& dice, Dropped dropped)
 {
@@ -502,10 +525,6 @@ Chances dropsInOneGo(const Dice& dice, Dropped dropped)
     // 1 + r + ... + r^(faces - w), r = u^(n-2); summed by width as R(j) = sum of P(w) u^(j-w)
     // over w up to j, and the total as the sum of (r u)^(faces - j) R(j), both by Horner's rule.
     // The bins are taken a block at a time, each step over the block alike.
-    constexpr std::int64_t Block = 64;
-    struct Lane {
-        double re[Block], im[Block];
-    };
     Lane die, power, dice1, dice2, sum, total, shift, spreadShift, pair, product;
     std::vector<Complex> spectrum(static_cast<std::size_t>(bins));
     for (std::int64_t first = 0; first < bins; first += Block) {
@@ -551,11 +570,7 @@ Chances dropsInOneGo(const Dice& dice, Dropped dropped)
             }
             if (dropped == Dropped::Highest) {
                 for (std::int64_t b = 0; b < lanes; ++b) {
-                    const double termRe = product.re[b] - dice1.re[b], termIm = product.im[b] - dice1.im[b];
-                    const double re = total.re[b] * shift.re[b] - total.im[b] * shift.im[b] + termRe;
-                    const double im = total.re[b] * shift.im[b] + total.im[b] * shift.re[b] + termIm;
-                    total.re[b] = re;
-                    total.im[b] = im;
+                    multiplyAdd(total, shift, b, product.re[b] - dice1.re[b], product.im[b] - dice1.im[b]);
                     dice1.re[b] = product.re[b];
                     dice1.im[b] = product.im[b];
                 }
@@ -568,14 +583,8 @@ Chances dropsInOneGo(const Dice& dice, Dropped dropped)
                     = product.re[b] - dice1.re[b] - (stepRe * pair.re[b] - stepIm * pair.im[b]);
                 const double termIm
                     = product.im[b] - dice1.im[b] - (stepRe * pair.im[b] + stepIm * pair.re[b]);
-                const double sumRe = sum.re[b] * shift.re[b] - sum.im[b] * shift.im[b] + termRe;
-                const double sumIm = sum.re[b] * shift.im[b] + sum.im[b] * shift.re[b] + termIm;
-                sum.re[b] = sumRe;
-                sum.im[b] = sumIm;
-                const double re = total.re[b] * spreadShift.re[b] - total.im[b] * spreadShift.im[b] + sumRe;
-                const double im = total.re[b] * spreadShift.im[b] + total.im[b] * spreadShift.re[b] + sumIm;
-                total.re[b] = re;
-                total.im[b] = im;
+                multiplyAdd(sum, shift, b, termRe, termIm);
+                multiplyAdd(total, spreadShift, b, sum.re[b], sum.im[b]);
                 dice2.re[b] = dice1.re[b];
                 dice2.im[b] = dice1.im[b];
                 dice1.re[b] = product.re[b];

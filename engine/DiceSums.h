@@ -54,7 +54,7 @@ enum class Dropped { Highest, Both };
 // Whether the totals of a roll that drops dice come quicker from dropsInOneGo than from the
 // sums of each width of faces, made by DiceSums and added up one at a time, from no plans.
 // Only where those sums would take transforms: smaller counts keep squaring.
-bool dropsInOneGoPay(const Dice& dice, Dropped dropped);
+bool dropsInOneGoPay(const Dice& dice);
 
 // The chances of the faces' sum less the dropped die or dice, for totals from -(faces - 1) up,
 // (count + 1) * (faces - 1) + 1 of them: the same terms that adding up the sums of each width

@@ -172,7 +172,7 @@ Totals roomForDrops(const Dice& dice)
 Totals dropHighest(const Dice& dice)
 {
     const std::int64_t n = dice.count, s = dice.faces;
-    if (dropsInOneGoPay(dice, Dropped::Highest)) {
+    if (dropsInOneGoPay(dice)) {
         Totals totals { -(s - 1), dropsInOneGo(dice, Dropped::Highest) };
         totals.keep(0, (n - 1) * (s - 1));
         return totals;
@@ -197,7 +197,7 @@ Totals dropHighest(const Dice& dice)
 Totals dropBoth(const Dice& dice)
 {
     const std::int64_t n = dice.count, s = dice.faces;
-    if (dropsInOneGoPay(dice, Dropped::Both)) {
+    if (dropsInOneGoPay(dice)) {
         Totals totals { -(s - 1), dropsInOneGo(dice, Dropped::Both) };
         totals.keep(0, (n - 2) * (s - 1));
         return totals;

@@ -98,7 +98,7 @@ void TestDiceSums::dropsInOneGo()
     QFETCH(bool, pays);
     const engine::Dice dice { count, faces };
     const Dropped dropped = both ? Dropped::Both : Dropped::Highest;
-    QCOMPARE(engine::dropsInOneGoPay(dice, dropped), pays);
+    QCOMPARE(engine::dropsInOneGoPay(dice), pays);
 
     // The same terms added up one width at a time, each sum squared, into totals from
     // -(faces - 1): all dice in 0 .. M less all below M, at -M (the highest dropped); or all in
