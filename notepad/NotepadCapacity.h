@@ -38,6 +38,9 @@ public:
     explicit FileCapacityCheck(NotepadCapacity capacity);
     // The next bytes of the file; throws TextExceedsCapacity at the first limit crossed.
     void add(const char* data, std::size_t size);
+    // Whether the bytes so far start with a UTF-16 byte-order mark: such a file's breaks are two
+    // bytes wide, so it is counted, and kept, as it is.
+    bool startsWithUtf16Mark() const { return m_utf16; }
 
 private:
     void endLine();

@@ -103,12 +103,6 @@ private:
     bool m_afterCr = false;
 };
 
-bool startsWithUtf16Mark(const char* data, std::size_t size)
-{
-    return size >= 2
-        && ((data[0] == '\xff' && data[1] == '\xfe') || (data[0] == '\xfe' && data[1] == '\xff'));
-}
-
 // Reads the whole file through one small buffer that stays in the cache, as cat does, so that
 // the only large memory touched is what take keeps of it. False when reading fails.
 template <typename Take> bool readInChunks(int fd, Take take)
@@ -136,14 +130,10 @@ bool readNormalised(int fd, NotepadCapacity capacity, std::string& text)
 {
     BreakNormaliser normaliser(text);
     FileCapacityCheck check(capacity);
-    bool utf16 = false;
-    bool first = true;
     return readInChunks(fd, [&](const char* chunk, std::size_t size) {
-        if (std::exchange(first, false))
-            utf16 = startsWithUtf16Mark(chunk, size);
         // A file that grew since its size was checked counts too.
         check.add(chunk, size);
-        if (utf16)
+        if (check.startsWithUtf16Mark())
             text.append(chunk, size);
         else
             normaliser.add(chunk, size);
