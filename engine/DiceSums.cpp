@@ -56,6 +56,15 @@ struct DestroyPlan {
 };
 using Plan = std::unique_ptr<std::remove_pointer_t<fftw_plan>, DestroyPlan>;
 
+using Complex = std::complex<double>;
+
+// Written out: std::complex's product checks for infinities at every step, and the spectra
+// hold none.
+inline Complex times(Complex a, Complex b)
+{
+    return { a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real() };
+}
+
 // A real transform of one length and its inverse, in place in a buffer of its own.
 class Transform {
 public:
@@ -78,7 +87,7 @@ public:
         std::fill_n(values, width, 1.0 / double(dice.faces));
         std::fill_n(values + width, 2 * bins - std::size_t(width), 0.0);
         fftw_execute(forward.get());
-        auto* spectrumBins = reinterpret_cast<std::complex<double>*>(spectrum);
+        auto* spectrumBins = reinterpret_cast<Complex*>(spectrum);
         for (std::size_t k = 0; k < bins; ++k)
             spectrumBins[k] = power(spectrumBins[k], dice.count);
         fftw_execute(backward.get());
@@ -104,17 +113,10 @@ private:
         return memory;
     }
 
-    // Written out: std::complex's product checks for infinities at every step, and the
-    // spectrum holds none.
-    static std::complex<double> times(std::complex<double> a, std::complex<double> b)
-    {
-        return { a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real() };
-    }
-
     // By squaring: a few products, each as exact as one product can be.
-    static std::complex<double> power(std::complex<double> base, std::int64_t exponent)
+    static Complex power(Complex base, std::int64_t exponent)
     {
-        std::complex<double> result = 1.0;
+        Complex result = 1.0;
         for (; exponent > 0; exponent /= 2) {
             if (exponent % 2)
                 result = times(result, base);
@@ -281,22 +283,15 @@ constexpr std::int64_t LongestKeptSines = LongestKept;
 // Past this length, the plain sums and FFTW's transforms stay the quicker way.
 constexpr std::int64_t LongestInOneGo = std::int64_t { 1 } << 20;
 
-using Complex = std::complex<double>;
-
-// e^(-2 pi i j / length) for j from 0 up to length - 1, each as exact as sin and cos give it,
-// the other seven eighths of the circle taken from the first by symmetry.
+// e^(-2 pi i j / length) for j from 0 up to length - 1 (a power of two, 8 or more), each as
+// exact as sin and cos give it, the other seven eighths of the circle taken from the first by
+// symmetry.
 class Sines {
 public:
     explicit Sines(std::int64_t length)
         : table(std::size_t(length))
     {
         const double turn = 2 * std::acos(-1.0);
-        if (length < 8) {
-            for (std::int64_t j = 0; j < length; ++j)
-                table[std::size_t(j)]
-                    = { std::cos(turn * double(j) / double(length)), -std::sin(turn * double(j) / double(length)) };
-            return;
-        }
         const std::int64_t quarter = length / 4;
         for (std::int64_t j = 0; j <= length / 8; ++j) {
             const double angle = turn * double(j) / double(length);
@@ -333,13 +328,6 @@ const Sines& sinesOf(std::int64_t length, std::unique_ptr<Sines>& forThisCount)
     }
     static std::map<std::int64_t, Sines> kept;
     return kept.try_emplace(length, length).first->second;
-}
-
-// Written out: std::complex's product checks for infinities at every step, and the
-// spectrum holds none.
-inline Complex times(Complex a, Complex b)
-{
-    return { a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real() };
 }
 
 // The real values of length length (a power of two, 4 or more) whose spectrum's first
