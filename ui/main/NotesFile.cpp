@@ -10,17 +10,17 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include <sys/stat.h>
+#include <utility>
 
 namespace {
 
-// A file's last modification, for telling which of two is newer.
-std::int64_t modifiedAt(const std::string& path)
+// A file's last modification, for telling which of two is newer; a missing file is the oldest.
+std::pair<std::int64_t, std::int64_t> modifiedAt(const std::string& path)
 {
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0)
-        return 0;
-    return std::int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+    const std::optional<notepad::FileIdentity> identity = notepad::fileIdentity(path);
+    if (!identity)
+        return {};
+    return { identity->modifiedSeconds, identity->modifiedNanoseconds };
 }
 
 } // namespace

@@ -27,12 +27,12 @@
 
 class Announcer;
 class FontColourDialog;
-class QFileDialog;
 class QSessionManager;
 class QPrintDialog;
 class QPrinter;
 class HintController;
 class MenuKeyRouter;
+class TextFileDialog;
 
 class TForm1 : public QMainWindow, public Ui::TForm1, public RollForm {
     Q_OBJECT
@@ -58,8 +58,8 @@ public:
     // time at start-up), it keeps them for the run after.
     FontColourDialog* MemoFont = nullptr;
     // The file dialogs, made at their first use; each keeps its folder and filter after.
-    QFileDialog* OpenTextDB = nullptr;
-    QFileDialog* SaveTDB = nullptr;
+    TextFileDialog* OpenTextDB = nullptr;
+    TextFileDialog* SaveTDB = nullptr;
     // The print dialog, made at the first print (finding printers takes time at start-up).
     QPrintDialog* PrintTDB = nullptr;
 

@@ -9,7 +9,6 @@
 #include "ui/widgets/DiceApplication.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QScrollBar>
@@ -184,7 +183,7 @@ bool TForm1::saveNotesAs()
 {
     if (!SaveTDB)
         SaveTDB = new TextFileDialog(this, QFileDialog::AcceptSave);
-    static_cast<TextFileDialog*>(SaveTDB)->presetName(FileName);
+    SaveTDB->presetName(FileName);
     if (SaveTDB->exec() != QDialog::Accepted || SaveTDB->selectedFiles().isEmpty())
         return false;
     // The notepad takes the new name only once its file is written.
