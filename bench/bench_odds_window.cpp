@@ -50,6 +50,8 @@ constexpr Roll rolls[] = {
     { "16", "10", false },
     { "100", "100", false },
     { "1001", "F", false },
+    { "4", "10000", false },
+    { "1000", "100", false },
     { "1000", "1000", false },
 };
 
