@@ -1,6 +1,7 @@
 #include "engine/RollOdds.h"
 
 #include "engine/DiceSums.h"
+#include "engine/KeptDiceCount.h"
 
 #include <algorithm>
 #include <array>
@@ -34,17 +35,41 @@ std::int64_t totalsOf(const Dice& dice, bool dropHigh, bool dropLow)
     return std::abs(kept) * (dice.faces - 1) + 1;
 }
 
-// Whether a count of these odds stays within the totals and the seconds above.
+// What the sums of each width and the additions that drop dice from them take, in seconds;
+// once that passes budget, some figure above budget.
+double secondsOfSumsByWidth(const Dice& dice, double budget)
+{
+    const double n = double(dice.count), s = double(dice.faces);
+    const double adding = AdditionNs * 2 * n * s * s / 1e9;
+    return adding > budget ? adding : adding + secondsOfSums(dice, 1, dice.faces, budget - adding);
+}
+
+// Which dice the count drops from the faces' sum, when it drops any: the lowest ones are
+// dropped as the highest of the mirrored faces.
+Dropped droppedBy(bool dropHigh, bool dropLow)
+{
+    return dropHigh && dropLow ? Dropped::Both : Dropped::Highest;
+}
+
+// Whether the totals of a roll that drops dice come quicker counted as whole numbers of rolls
+// (KeptDiceCount.h) than from the sums of each width. The one go in the frequency domain
+// (dropsInOneGo) is no rival: its work grows with the square of the faces as the sums' does.
+bool countingPays(const Dice& dice, Dropped dropped)
+{
+    const double counting = keptDiceCountNs(dice, dropped) / 1e9;
+    return keptDiceCountable(dice) && counting <= secondsOfSumsByWidth(dice, counting);
+}
+
+// Whether a count of these odds stays within the totals and the seconds above, by the quickest
+// way to it.
 bool withinReach(const Dice& dice, bool dropHigh, bool dropLow)
 {
     if (totalsOf(dice, dropHigh, dropLow) > MostTotals)
         return false;
     if (!dropHigh && !dropLow)
         return secondsOfSums(dice, dice.faces, dice.faces, MostSeconds) <= MostSeconds;
-    const double n = double(dice.count), s = double(dice.faces);
-    const double adding = AdditionNs * 2 * n * s * s / 1e9;
-    return adding <= MostSeconds
-        && adding + secondsOfSums(dice, 1, dice.faces, MostSeconds - adding) <= MostSeconds;
+    return keptDiceCountNs(dice, droppedBy(dropHigh, dropLow)) / 1e9 <= MostSeconds
+        || secondsOfSumsByWidth(dice, MostSeconds) <= MostSeconds;
 }
 
 // A value from 1 to below tooMany for which fits holds and fails one above, or 0 for none:
@@ -172,6 +197,8 @@ Totals roomForDrops(const Dice& dice)
 Totals dropHighest(const Dice& dice)
 {
     const std::int64_t n = dice.count, s = dice.faces;
+    if (countingPays(dice, Dropped::Highest))
+        return { 0, keptDiceByCounting(dice, Dropped::Highest) };
     if (dropsInOneGoPay(dice)) {
         Totals totals { -(s - 1), dropsInOneGo(dice, Dropped::Highest) };
         totals.keep(0, (n - 1) * (s - 1));
@@ -197,6 +224,8 @@ Totals dropHighest(const Dice& dice)
 Totals dropBoth(const Dice& dice)
 {
     const std::int64_t n = dice.count, s = dice.faces;
+    if (countingPays(dice, Dropped::Both))
+        return { n == 1 ? -(s - 1) : 0, keptDiceByCounting(dice, Dropped::Both) };
     if (dropsInOneGoPay(dice)) {
         Totals totals { -(s - 1), dropsInOneGo(dice, Dropped::Both) };
         totals.keep(0, (n - 2) * (s - 1));
@@ -248,25 +277,29 @@ Totals countedTotals(const Dice& dice, bool dropHigh, bool dropLow)
     return totals;
 }
 
-// Moves the counted totals to the real ones and raises those below the minimum to it.
-RollDistribution finish(Totals totals, std::int64_t offset, std::int32_t Minimum)
+// Rounding leaves specks of the size of 1e-17 where there is nothing, and with millions of dice
+// the chances add up to 1 only within some 1e-9: they are scaled back to a whole.
+void makeWhole(Chances& chances)
+{
+    for (double& chance : chances)
+        chance = std::max(chance, 0.0);
+    const double whole = std::accumulate(chances.begin(), chances.end(), 0.0);
+    if (whole != 1.0) {
+        for (double& chance : chances)
+            chance /= whole;
+    }
+}
+
+// Moves the counted totals by the modifier and raises those below the minimum to it.
+RollDistribution finish(CountedDice dice, std::int32_t Modifier, std::int32_t Minimum)
 {
     constexpr auto lowestTotal = std::numeric_limits<std::int32_t>::min();
     constexpr auto highestTotal = std::numeric_limits<std::int32_t>::max();
-    const std::int64_t first = totals.first + offset;
-    const std::int64_t last = first + std::int64_t(totals.chance.size()) - 1;
+    const std::int64_t first = dice.First + Modifier;
+    const std::int64_t last = first + std::int64_t(dice.Chance.size()) - 1;
     if (first < lowestTotal || last > highestTotal)
         throw OddsOutOfReach("The totals of this roll wrap around past " + std::to_string(highestTotal)
             + ", and their odds are not worked out");
-    // Rounding leaves specks of the size of 1e-17 where there is nothing, and with millions of
-    // dice the chances add up to 1 only within some 1e-9: they are scaled back to a whole.
-    for (double& chance : totals.chance)
-        chance = std::max(chance, 0.0);
-    const double whole = std::accumulate(totals.chance.begin(), totals.chance.end(), 0.0);
-    if (whole != 1.0) {
-        for (double& chance : totals.chance)
-            chance /= whole;
-    }
 
     RollDistribution odds;
     if (Minimum > last) {
@@ -274,13 +307,13 @@ RollDistribution finish(Totals totals, std::int64_t offset, std::int32_t Minimum
         odds.Chance = { 1.0 };
     } else if (Minimum <= first) {
         odds.Lowest = std::int32_t(first);
-        odds.Chance = std::move(totals.chance);
+        odds.Chance = std::move(dice.Chance);
     } else {
         // Every total up to the minimum becomes the minimum.
-        const auto raised = totals.chance.begin() + (Minimum - first + 1);
+        const auto raised = dice.Chance.begin() + (Minimum - first + 1);
         odds.Lowest = Minimum;
-        odds.Chance.push_back(std::accumulate(totals.chance.begin(), raised, 0.0));
-        odds.Chance.insert(odds.Chance.end(), raised, totals.chance.end());
+        odds.Chance.push_back(std::accumulate(dice.Chance.begin(), raised, 0.0));
+        odds.Chance.insert(odds.Chance.end(), raised, dice.Chance.end());
     }
     return odds;
 }
@@ -313,10 +346,15 @@ double RollDistribution::chanceAtLeast(std::int32_t target) const
         return 1.0;
     if (target > highest())
         return 0.0;
+    // The smallest chances first; the odds table's running sums add them in this order too.
     double chance = 0;
-    for (auto i = std::size_t(std::int64_t(target) - Lowest); i < Chance.size(); ++i)
+    for (std::size_t i = Chance.size(); i-- > std::size_t(std::int64_t(target) - Lowest);)
         chance += Chance[i];
-    // Possible and not certain: never shown as 0 or 1, however small the difference.
+    return PossibleNotCertain(chance);
+}
+
+double PossibleNotCertain(double chance)
+{
     return std::clamp(chance, std::numeric_limits<double>::denorm_min(), std::nextafter(1.0, 0.0));
 }
 
@@ -332,8 +370,7 @@ bool OddsWithinReach(std::int32_t NumDice, std::int32_t Sides, bool DropHigh, bo
         && (NumDice <= 0 || withinReach({ NumDice, Sides == 0 ? 3 : Sides }, DropHigh, DropLow));
 }
 
-RollDistribution DistributionOfRoll(std::int32_t NumDice, std::int32_t Sides, std::int32_t Modifier,
-    std::int32_t Minimum, bool DropHigh, bool DropLow)
+CountedDice CountDice(std::int32_t NumDice, std::int32_t Sides, bool DropHigh, bool DropLow)
 {
     if (Sides < 0)
         throw OddsOutOfReach("The odds of dice with a negative number of sides are not worked out");
@@ -342,15 +379,30 @@ RollDistribution DistributionOfRoll(std::int32_t NumDice, std::int32_t Sides, st
     const std::int64_t lowestFace = fudge ? -1 : 1;
     if (!OddsWithinReach(NumDice, Sides, DropHigh, DropLow))
         throw tooManyTotals(dice, fudge, DropHigh, DropLow);
+    CountedDice counted { NumDice, Sides, DropHigh, DropLow, 0, {} };
     // With no dice, nothing is dropped and the total is the modifier.
     DropHigh = DropHigh && dice.count > 0;
     DropLow = DropLow && dice.count > 0;
 
     Totals totals = dice.count == 0 ? Totals { 0, { 1.0 } } : countedTotals(dice, DropHigh, DropLow);
+    makeWhole(totals.chance);
     const std::int64_t keptDice = dice.count - DropHigh - DropLow;
-    RollDistribution odds = finish(std::move(totals), keptDice * lowestFace + Modifier, Minimum);
+    counted.First = totals.first + keptDice * lowestFace;
+    counted.Chance = std::move(totals.chance);
+    return counted;
+}
+
+RollDistribution DistributionOfRoll(CountedDice dice, std::int32_t Modifier, std::int32_t Minimum)
+{
+    RollDistribution odds = finish(std::move(dice), Modifier, Minimum);
     addFigures(odds);
     return odds;
+}
+
+RollDistribution DistributionOfRoll(std::int32_t NumDice, std::int32_t Sides, std::int32_t Modifier,
+    std::int32_t Minimum, bool DropHigh, bool DropLow)
+{
+    return DistributionOfRoll(CountDice(NumDice, Sides, DropHigh, DropLow), Modifier, Minimum);
 }
 
 double ChanceInAnyRepetition(double chanceEach, std::int32_t times)

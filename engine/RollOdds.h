@@ -3,7 +3,8 @@
 // The dice are counted, not sampled. The sum of identical dice is one die's chances raised to
 // the number of dice, by repeated squaring or through a Fourier transform (DiceSums.h);
 // dropping the highest or the lowest die
-// conditions on the lowest and highest faces (every die between them, at least one on each).
+// conditions on the lowest and highest faces (every die between them, at least one on each),
+// for few dice of many faces as whole numbers of rolls (KeptDiceCount.h).
 // The rules are those of the roll itself: the minimum raises a total below it, a die that is
 // both the highest and the lowest is subtracted twice, and a drop with no dice subtracts
 // nothing. Chances are doubles that sum to 1 within 1e-9.
@@ -34,16 +35,45 @@ struct RollDistribution {
     std::int32_t Median = 0;
 
     std::int32_t highest() const { return Lowest + std::int32_t(Chance.size()) - 1; }
-    // The chance of a total of target or more.
+    // The chance of a total of target or more, summed from the highest total down.
     double chanceAtLeast(std::int32_t target) const;
     // The chance of a total of target or less.
     double chanceAtMost(std::int32_t target) const;
 };
 
+// A chance summed from some of a roll's possible totals, not all of them: never 0 or 1, however
+// small the difference, so that it is never shown as impossible or certain.
+double PossibleNotCertain(double chance);
+
 // The odds of one repetition of NumDice dice of Sides faces (0: fudge dice) with the modifier,
 // the minimum and the drops of a roll. Throws OddsOutOfReach.
 RollDistribution DistributionOfRoll(std::int32_t NumDice, std::int32_t Sides, std::int32_t Modifier,
     std::int32_t Minimum, bool DropHigh, bool DropLow);
+
+// The chances of a roll's dice less the dropped ones, before the modifier and the minimum: all
+// the work of counting a roll's odds, which rolls that differ only in those two share.
+struct CountedDice {
+    // What was counted, as CountDice was given it.
+    std::int32_t NumDice = 0;
+    std::int32_t Sides = 0;
+    bool DropHigh = false;
+    bool DropLow = false;
+    // Chance[i] is the chance that the dice kept give First + i.
+    std::int64_t First = 0;
+    std::vector<double> Chance;
+
+    bool isCountOf(std::int32_t numDice, std::int32_t sides, bool dropHigh, bool dropLow) const
+    {
+        return NumDice == numDice && Sides == sides && DropHigh == dropHigh && DropLow == dropLow;
+    }
+};
+
+// The dice of a roll counted, as DistributionOfRoll counts them. Throws OddsOutOfReach.
+CountedDice CountDice(std::int32_t NumDice, std::int32_t Sides, bool DropHigh, bool DropLow);
+
+// The odds of one repetition of the counted dice with the modifier and the minimum of a roll.
+// Throws OddsOutOfReach.
+RollDistribution DistributionOfRoll(CountedDice dice, std::int32_t Modifier, std::int32_t Minimum);
 
 // Whether the odds of such a roll are worked out (DistributionOfRoll throws OddsOutOfReach
 // otherwise): at most 4194304 possible totals, which take at most about a second to count by

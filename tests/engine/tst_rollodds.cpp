@@ -117,6 +117,8 @@ private slots:
     void figures_data();
     void figures();
     void agreesWithCounting();
+    void beyondWholeCountsAgreesWithCounting_data();
+    void beyondWholeCountsAgreesWithCounting();
     void largeRollsAreWhole_data();
     void largeRollsAreWhole();
     void chanceAtLeast();
@@ -151,6 +153,11 @@ void TestRollOdds::exactChances_data()
         << Roll { 0, 6, 3, NoMinimum, true, true } << 3 << 1.0;
     QTest::newRow("negative dice count as none") << Roll { -2, 6, 1, NoMinimum, false, true } << 1 << 1.0;
     QTest::newRow("one-sided dice") << Roll { 5, 1, 0, NoMinimum, true, false } << 4 << 1.0;
+    QTest::newRow("one die of two billion sides dropped low: always 0")
+        << Roll { 1, 2000000000, 0, NoMinimum, false, true } << 0 << 1.0;
+    // The lower of two dice: 2 (10000 - k) - 1 of the 10^8 pairs.
+    QTest::newRow("two dice of 10000 sides dropped high: the lower one")
+        << Roll { 2, 10000, 0, NoMinimum, true, false } << 2500 << (2.0 * 7501 - 1) / 1e8;
 }
 
 void TestRollOdds::exactChances()
@@ -227,6 +234,31 @@ void TestRollOdds::agreesWithCounting()
                                           .arg(expected)));
                         }
                     }
+}
+
+// Dice whose rolls outnumber 2^128 drop dice through the sums of each width of faces: coins and
+// six-sided dice still few enough in states to count one die at a time.
+void TestRollOdds::beyondWholeCountsAgreesWithCounting_data()
+{
+    QTest::addColumn<Roll>("roll");
+    for (const Roll& roll : { Roll { 130, 2, 0, NoMinimum, true, false }, Roll { 130, 2, 1, NoMinimum, true, true },
+             Roll { 50, 6, 0, NoMinimum, false, true }, Roll { 50, 6, -3, 150, true, true } })
+        QTest::newRow(qPrintable(roll.name())) << roll;
+}
+
+void TestRollOdds::beyondWholeCountsAgreesWithCounting()
+{
+    QFETCH(Roll, roll);
+    const RollDistribution odds = roll.odds();
+    const auto counted = oddsByEnumeration(roll.dice, roll.sides, roll.modifier, roll.minimum, roll.dropHigh, roll.dropLow);
+    QCOMPARE(std::int64_t(odds.Lowest), counted.begin()->first);
+    QCOMPARE(std::int64_t(odds.highest()), counted.rbegin()->first);
+    for (std::size_t i = 0; i < odds.Chance.size(); ++i) {
+        const std::int64_t total = odds.Lowest + std::int64_t(i);
+        const double expected = counted.count(total) ? counted.at(total) : 0.0;
+        QVERIFY2(std::abs(odds.Chance[i] - expected) < 1e-12,
+            qPrintable(QStringLiteral("total %1: %2 against %3").arg(total).arg(odds.Chance[i]).arg(expected)));
+    }
 }
 
 void TestRollOdds::largeRollsAreWhole_data()
@@ -353,8 +385,8 @@ void TestRollOdds::tooManyTotals_data()
     QTest::addColumn<bool>("fewerSidesFit");
     QTest::newRow("1000d1000 dropping both") << Roll { 1000, 1000, 0, NoMinimum, true, true } << true << true;
     QTest::newRow("one die of two billion sides") << Roll { 1, 2000000000 } << false << true;
-    QTest::newRow("one die of two billion sides, the lowest dropped")
-        << Roll { 1, 2000000000, 0, NoMinimum, false, true } << false << true;
+    QTest::newRow("one die of two billion sides, dropped both ways")
+        << Roll { 1, 2000000000, 0, NoMinimum, true, true } << false << true;
     QTest::newRow("a million dice") << Roll { 1000000, 6 } << true << true;
     QTest::newRow("three million fudge dice") << Roll { 3000000, 0 } << true << false;
 }
