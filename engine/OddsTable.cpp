@@ -63,6 +63,7 @@ std::vector<std::string> OddsTableLines(const std::string& description, const Ro
     const std::size_t count = last - first + 1;
     const std::size_t perRow = (count + MostRows - 1) / MostRows;
     std::vector<Row> rows { { "Total", "Chance", "At least" } };
+    std::vector<std::size_t> rowStarts;
     for (std::size_t from = first; from <= last; from += perRow) {
         const std::size_t to = std::min(from + perRow - 1, last);
         const std::int32_t low = odds.Lowest + std::int32_t(from), high = odds.Lowest + std::int32_t(to);
@@ -70,7 +71,17 @@ std::vector<std::string> OddsTableLines(const std::string& description, const Ro
             odds.Chance.begin() + std::ptrdiff_t(from), odds.Chance.begin() + std::ptrdiff_t(to) + 1, 0.0);
         rows.push_back(
             { low == high ? std::to_string(low) : std::to_string(low) + " to " + std::to_string(high),
-                FormatChance(chance), FormatChance(odds.chanceAtLeast(low)) });
+                FormatChance(chance), {} });
+        rowStarts.push_back(from);
+    }
+    // Each row's chance of at least its lowest total, by one running sum from the highest total
+    // down: the additions of chanceAtLeast, in its order, without starting over for every row.
+    double atLeast = 0;
+    std::size_t summedFrom = odds.Chance.size();
+    for (std::size_t row = rowStarts.size(); row-- > 0;) {
+        while (summedFrom > rowStarts[row])
+            atLeast += odds.Chance[--summedFrom];
+        rows[row + 1].atLeast = FormatChance(summedFrom == 0 ? 1.0 : PossibleNotCertain(atLeast));
     }
 
     std::size_t totalsWidth = 0, chanceWidth = 0;

@@ -19,6 +19,8 @@ private slots:
     void tableOfThreeDice();
     void negligibleEndsAreLeftOut();
     void longTableListsTotalsTogether();
+    void atLeastAsTheOddsGiveIt_data();
+    void atLeastAsTheOddsGiveIt();
     void singleTotal();
     void formatShare_data();
     void formatShare();
@@ -82,6 +84,31 @@ void TestOddsTable::longTableListsTotalsTogether()
         sum += row[3].chopped(1).toDouble();
     }
     QVERIFY(std::abs(sum - 100) < 0.01);
+}
+
+void TestOddsTable::atLeastAsTheOddsGiveIt_data()
+{
+    QTest::addColumn<int>("dice");
+    QTest::addColumn<int>("sides");
+    QTest::addColumn<bool>("dropLow");
+    QTest::newRow("3d6, a row a total") << 3 << 6 << false;
+    QTest::newRow("30d20 dropping the lowest, a row a total") << 30 << 20 << true;
+    QTest::newRow("1000d1000, totals together") << 1000 << 1000 << false;
+}
+
+// The rows' "At least" figures, added up in one pass, are each row's first total's chance of
+// at least, as the window and a roll's luck give it.
+void TestOddsTable::atLeastAsTheOddsGiveIt()
+{
+    QFETCH(int, dice);
+    QFETCH(int, sides);
+    QFETCH(bool, dropLow);
+    const auto odds = DistributionOfRoll(dice, sides, 0, NoMinimum, false, dropLow);
+    const auto lines = OddsTableLines("{ roll }", odds);
+    for (std::size_t i = 2; i < lines.size() && !lines[i].starts_with("Totals left out"); ++i) {
+        const QStringList row = QString::fromStdString(lines[i]).split(' ', Qt::SkipEmptyParts);
+        QCOMPARE(row.back().toStdString(), engine::FormatChance(odds.chanceAtLeast(row[0].toInt())));
+    }
 }
 
 void TestOddsTable::singleTotal()
