@@ -3,6 +3,7 @@
 #include "app/WindowLinks.h"
 #include "engine/OddsTable.h"
 #include "engine/RollEngine.h"
+#include "engine/RollNotation.h"
 #include "engine/RollOdds.h"
 #include "tests/ui/DesktopPalettes.h"
 #include "tests/ui/UserActions.h"
@@ -156,6 +157,41 @@ private slots:
         QCOMPARE(odds->MeanValue->text(), QStringLiteral("7.00")); // left alone while hidden
         openWindow();
         QCOMPARE(odds->MeanValue->text(), QStringLiteral("10.50"));
+    }
+
+    // Each field changed alone from 4d6 dropping the lowest: the figures are those of the new
+    // roll counted afresh, whether the window counts the dice again or keeps their count.
+    void eachChangeGivesTheNewRollsFigures_data()
+    {
+        QTest::addColumn<Roll>("roll");
+        QTest::newRow("dice") << Roll { "5", "6", "+0", "1", "None", false, true };
+        QTest::newRow("sides") << Roll { "4", "8", "+0", "1", "None", false, true };
+        QTest::newRow("fudge dice") << Roll { "4", "Fudge", "+0", "1", "None", false, true };
+        QTest::newRow("the highest dropped too") << Roll { "4", "6", "+0", "1", "None", true, true };
+        QTest::newRow("the lowest no longer dropped") << Roll { "4", "6" };
+        QTest::newRow("the highest dropped instead") << Roll { "4", "6", "+0", "1", "None", true, false };
+        QTest::newRow("modifier") << Roll { "4", "6", "-5", "1", "None", false, true };
+        QTest::newRow("minimum") << Roll { "4", "6", "+0", "1", "12", false, true };
+        QTest::newRow("repetitions") << Roll { "4", "6", "+0", "3", "None", false, true };
+    }
+    void eachChangeGivesTheNewRollsFigures()
+    {
+        QFETCH(Roll, roll);
+        const auto countedAfresh = [](const Roll& of) {
+            const engine::RollNumbers read = engine::ReadRollNumbers({ of.dice.toStdString(),
+                of.sides.toStdString(), of.modifier.toStdString(), of.times.toStdString(),
+                of.minimum.toStdString(), of.dropHigh, of.dropLow });
+            const engine::RollDistribution fresh = engine::DistributionOfRoll(
+                read.NumDice, read.NumSides, read.Modifier, read.MinimumRoll, of.dropHigh, of.dropLow);
+            return QStringList { QString::number(fresh.Mean, 'f', 2), QString::number(fresh.StandardDeviation, 'f', 2),
+                QString::number(fresh.Median), QString::number(fresh.Lowest), QString::number(fresh.highest()) };
+        };
+        openWindow();
+        const Roll before { "4", "6", "+0", "1", "None", false, true };
+        setRoll(before);
+        QCOMPARE(figures(), countedAfresh(before));
+        setRoll(roll);
+        QCOMPARE(figures(), countedAfresh(roll));
     }
 
     void unreadableRollShowsItsMessageInTheWindow_data()

@@ -187,8 +187,13 @@ void TOddsWindow::recompute()
     const engine::RollRequest newRequest = form->rollRequest();
     try {
         const engine::RollNumbers read = engine::ReadRollNumbers(newRequest);
-        odds = std::make_shared<const engine::RollDistribution>(engine::DistributionOfRoll(read.NumDice,
-            read.NumSides, read.Modifier, read.MinimumRoll, newRequest.DropHigh, newRequest.DropLow));
+        // A change of the modifier, the minimum or the repetitions leaves the dice as counted.
+        if (!countedDice
+            || !countedDice->isCountOf(read.NumDice, read.NumSides, newRequest.DropHigh, newRequest.DropLow))
+            countedDice = std::make_unique<const engine::CountedDice>(
+                engine::CountDice(read.NumDice, read.NumSides, newRequest.DropHigh, newRequest.DropLow));
+        odds = std::make_shared<const engine::RollDistribution>(
+            engine::DistributionOfRoll(*countedDice, read.Modifier, read.MinimumRoll));
         request = newRequest;
         numbers = read;
     } catch (const engine::EngineError& failure) {

@@ -27,6 +27,7 @@ class QPushButton;
 class QSpinBox;
 
 namespace engine {
+struct CountedDice;
 struct RollDistribution;
 }
 
@@ -91,6 +92,8 @@ private:
     engine::RollRequest request;
     engine::RollNumbers numbers {};
     std::shared_ptr<const engine::RollDistribution> odds;
+    // The last dice counted, kept while the user types the modifier, minimum or repetitions.
+    std::unique_ptr<const engine::CountedDice> countedDice;
     // Set once the user has chosen a target; the preset then leaves it alone.
     bool targetChosen = false;
 };
