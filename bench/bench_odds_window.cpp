@@ -6,7 +6,9 @@
 // roll of the same size. The time runs from just before the key is sent to the field until the
 // window has recomputed the odds and both windows are painted (an explicit repaint of the odds
 // window, then the events that are still queued). The table gives the median and the largest
-// time over the keystrokes of each roll. Aim: under 50 ms for rolls up to 20 dice of 20 sides.
+// time over the keystrokes of each roll, and the median until the window has counted (its
+// figures set, the windows still to be drawn). Aim: under 50 ms for rolls up to 20 dice of 20
+// sides.
 //
 // Before the table, the window's first counts in the process, open on the form's 2d6: the
 // number of dice set to 100, then, with both drops checked, the sides set to 100, the first
@@ -103,14 +105,17 @@ Change timedChange(QLineEdit* field, const char* text, TOddsWindow& odds)
     return { counted, double(clock.nsecsElapsed()) / 1e6 };
 }
 
-double timedKeystroke(TForm1& form, TOddsWindow& odds, Qt::Key digit)
+// A keystroke: until the odds window has counted (its figures set), and until both windows are
+// drawn, in milliseconds.
+Change timedKeystroke(TForm1& form, TOddsWindow& odds, Qt::Key digit)
 {
     QElapsedTimer clock;
     clock.start();
     QTest::keyClick(form.Modifier, digit);
+    const double counted = double(clock.nsecsElapsed()) / 1e6;
     odds.repaint();
     QCoreApplication::processEvents();
-    return double(clock.nsecsElapsed()) / 1e6;
+    return { counted, double(clock.nsecsElapsed()) / 1e6 };
 }
 
 } // namespace
@@ -144,20 +149,23 @@ int main(int argc, char* argv[])
 
     std::printf("Odds window: from a keystroke in the modifier to both windows drawn, %d keystrokes a roll\n",
         keystrokes);
-    std::printf("%-10s %-5s %9s %10s %10s  %s\n", "roll", "drop", "totals", "median ms", "max ms", "");
+    std::printf("%-10s %-5s %9s %10s %10s %10s  %s\n", "roll", "drop", "totals", "counted ms", "median ms",
+        "max ms", "");
     double worstAimed = 0;
     bool allShown = true;
     for (const Roll& roll : rolls) {
         for (const Drops& drop : drops) {
             setRoll(form, roll.dice, roll.sides, drop.high, drop.low);
 
-            std::vector<double> times;
+            std::vector<double> times, countedTimes;
             int changes = 0;
             const auto counting
                 = QObject::connect(form.Modifier, &QLineEdit::textChanged, &app, [&changes] { ++changes; });
             for (int i = 0; i < keystrokes; ++i) {
                 form.Modifier->setSelection(1, 1);
-                times.push_back(timedKeystroke(form, odds, i % 2 ? Qt::Key_0 : Qt::Key_1));
+                const Change keystroke = timedKeystroke(form, odds, i % 2 ? Qt::Key_0 : Qt::Key_1);
+                countedTimes.push_back(keystroke.countedMs);
+                times.push_back(keystroke.drawnMs);
             }
             QObject::disconnect(counting);
             if (changes != keystrokes) {
@@ -177,8 +185,8 @@ int main(int argc, char* argv[])
             const double longest = *std::max_element(times.begin(), times.end());
             if (roll.aimed)
                 worstAimed = std::max(worstAimed, longest);
-            std::printf("%-10s %-5s %9lld %10.2f %10.2f  %s\n", qPrintable(name), drop.name, totals,
-                median(times), longest, roll.aimed ? "" : "(beyond the aim's range)");
+            std::printf("%-10s %-5s %9lld %10.2f %10.2f %10.2f  %s\n", qPrintable(name), drop.name, totals,
+                median(countedTimes), median(times), longest, roll.aimed ? "" : "(beyond the aim's range)");
         }
     }
     std::printf("\nLongest keystroke up to 20d20: %.2f ms (aim: under 50 ms)%s\n", worstAimed,

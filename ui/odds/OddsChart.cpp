@@ -283,6 +283,9 @@ void OddsChart::drawBars(QPainter& painter, const QRect& plot)
 {
     const auto n = std::int64_t(odds->Chance.size());
     const int width = plot.width();
+    // Each colour made readable once, not once a bar: that takes a search.
+    const QColor atTarget = atTargetColour(), belowTarget = belowTargetColour();
+    const auto barColour = [&](std::int64_t total) { return total >= targetTotal ? atTarget : belowTarget; };
     if (n <= width) {
         for (std::int64_t i = 0; i < n; ++i) {
             const int left = plot.left() + int(i * width / n);
