@@ -1,7 +1,9 @@
 // Speed of the dice engine: the draw against a bare multiply-add loop, one roll of 1001 dice,
 // the largest roll the form accepts, and the sums of dice that the exact odds are made of, by
-// each way of working them out, with the plans of the Fourier transforms they need.
+// each way of working them out, with the plans of the Fourier transforms they need, and the
+// ways of dropping dice from them.
 #include "engine/DiceSums.h"
+#include "engine/KeptDiceCount.h"
 #include "engine/RollEngine.h"
 #include "engine/RollNotation.h"
 
@@ -108,6 +110,42 @@ BENCHMARK(BM_SumOfDice)
     ->Args({ 10000, 100, 1 })
     ->Args({ 1000, 1000, 1 })
     ->Args({ 4194, 1001, 1 })
+    ->Unit(benchmark::kMicrosecond);
+
+// Arguments: dice, faces, both (0 the highest dropped, 1 both). The costs that
+// engine/KeptDiceCount.cpp weighs counting by come from here; beside it, the count in one go
+// in the frequency domain, which the same dice took before.
+void BM_KeptDiceByCounting(benchmark::State& state)
+{
+    const engine::Dice dice { state.range(0), state.range(1) };
+    const auto dropped = state.range(2) ? engine::Dropped::Both : engine::Dropped::Highest;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine::keptDiceByCounting(dice, dropped));
+    state.counters["estimate_us"] = engine::keptDiceCountNs(dice, dropped) / 1e3;
+}
+BENCHMARK(BM_KeptDiceByCounting)
+    ->ArgNames({ "dice", "faces", "both" })
+    ->ArgsProduct({ { 4 }, { 1000, 10000 }, { 0, 1 } })
+    ->Args({ 2, 10000, 0 })
+    ->Args({ 3, 100000, 0 })
+    ->Args({ 8, 300, 0 })
+    ->Args({ 8, 300, 1 })
+    ->Args({ 20, 40, 0 })
+    ->Args({ 100, 2, 1 })
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_DropsInOneGo(benchmark::State& state)
+{
+    const engine::Dice dice { state.range(0), state.range(1) };
+    const auto dropped = state.range(2) ? engine::Dropped::Both : engine::Dropped::Highest;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine::dropsInOneGo(dice, dropped));
+}
+BENCHMARK(BM_DropsInOneGo)
+    ->ArgNames({ "dice", "faces", "both" })
+    ->Args({ 4, 1000, 0 })
+    ->Args({ 8, 300, 1 })
+    ->Args({ 100, 2, 1 })
     ->Unit(benchmark::kMicrosecond);
 
 // Argument: length. A plan of a forward and an inverse real transform as the engine makes them,
