@@ -53,7 +53,9 @@ Dropped droppedBy(bool dropHigh, bool dropLow)
 
 // Whether the totals of a roll that drops dice come quicker counted as whole numbers of rolls
 // (KeptDiceCount.h) than from the sums of each width. The one go in the frequency domain
-// (dropsInOneGo) is no rival: its work grows with the square of the faces as the sums' does.
+// (dropsInOneGo) is not weighed against it: its work grows with the square of the faces as the
+// sums' does, and where it is the quicker (many dice of two or three faces) both take some
+// microseconds.
 bool countingPays(const Dice& dice, Dropped dropped)
 {
     const double counting = keptDiceCountNs(dice, dropped) / 1e9;
