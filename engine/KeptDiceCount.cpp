@@ -66,12 +66,11 @@ double termsOfRun(const Dice& dice, std::int64_t totals, std::int64_t step)
 template <typename Count>
 class Series {
 public:
+    // Fresh chances are all 0.0, whose bits are all zero: so are the counts.
     explicit Series(std::int64_t size)
         : size(size)
         , room(freshChances(std::size_t(size) * Slots))
     {
-        for (std::int64_t at = 0; at < size; ++at)
-            set(at, Count { 0 });
     }
 
     // count x^first + count x^(first + step) + ..., runs terms in all; step may be 0 or negative.
