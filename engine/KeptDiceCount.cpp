@@ -63,8 +63,7 @@ double termsOfRun(const Dice& dice, std::int64_t totals, std::int64_t step)
 // terms to higher ones. The counts are kept in the memory of the chances they become, one or
 // two doubles' room each: fresh memory is costly to touch (DiceSums.cpp), and a second buffer
 // as large as the totals would double that cost.
-template <typename Count>
-class Series {
+template <typename Count> class Series {
 public:
     // Fresh chances are all 0.0, whose bits are all zero: so are the counts.
     explicit Series(std::int64_t size)
@@ -87,7 +86,8 @@ public:
             step = -step;
         }
         const std::int64_t skipped = first >= 0 ? 0 : (-first + step - 1) / step;
-        for (std::int64_t at = first + skipped * step, run = skipped; run < runs && at < size; at += step, ++run)
+        for (std::int64_t at = first + skipped * step, run = skipped; run < runs && at < size;
+             at += step, ++run)
             set(at, get(at) + count);
     }
 
@@ -119,15 +119,17 @@ private:
         std::memcpy(&count, room.data() + std::size_t(at) * Slots, sizeof count);
         return count;
     }
-    void set(std::int64_t at, Count count) { std::memcpy(room.data() + std::size_t(at) * Slots, &count, sizeof count); }
+    void set(std::int64_t at, Count count)
+    {
+        std::memcpy(room.data() + std::size_t(at) * Slots, &count, sizeof count);
+    }
 
     std::int64_t size;
     Chances room;
 };
 
 // (-1)^i (count choose i) for i from 0 to count: the terms of (1 - y)^count.
-template <typename Count>
-std::vector<Count> alternatingBinomials(std::int64_t count)
+template <typename Count> std::vector<Count> alternatingBinomials(std::int64_t count)
 {
     std::vector<Count> row { Count { 1 } };
     for (std::int64_t n = 1; n <= count; ++n) {
@@ -143,8 +145,7 @@ std::vector<Count> alternatingBinomials(std::int64_t count)
 // Dropping the highest: the sum over the highest face M of x^-M (B_(M+1)^n - B_M^n), times
 // (1 - x)^n, is the sum over i of a_i (x^i - 1) (1 + x^(i-1) + x^(2(i-1)) + ... for faces
 // terms), a_i the binomials above.
-template <typename Count>
-Chances dropHighest(const Dice& dice)
+template <typename Count> Chances dropHighest(const Dice& dice)
 {
     const std::int64_t n = dice.count, s = dice.faces;
     const std::vector<Count> a = alternatingBinomials<Count>(n);
@@ -166,8 +167,7 @@ Chances dropHighest(const Dice& dice)
 // (1 - x)^n (1 - x^(n-2)), the sum over i and d is of
 //     a_i x^((i-1)d) (1 - x^((n-2)(faces-d))) (x^i - 1 - x^n + x^(n-i)),
 // the last of the four again only for d of 1 or more. For i = 0 the four cancel past d = 0.
-template <typename Count>
-Chances dropBoth(const Dice& dice)
+template <typename Count> Chances dropBoth(const Dice& dice)
 {
     const std::int64_t n = dice.count, s = dice.faces, e = n - 2;
     const std::vector<Count> a = alternatingBinomials<Count>(n);
@@ -192,8 +192,7 @@ Chances dropBoth(const Dice& dice)
     return std::move(totals).chances(dice);
 }
 
-template <typename Count>
-Chances count(const Dice& dice, Dropped dropped)
+template <typename Count> Chances count(const Dice& dice, Dropped dropped)
 {
     return dropped == Dropped::Highest ? dropHighest<Count>(dice) : dropBoth<Count>(dice);
 }

@@ -66,7 +66,8 @@ void TestKeptDiceCount::agreesWithEveryRoll_data()
     for (qint64 count = 1; count <= 6; ++count)
         for (const qint64 faces : { 1, 2, 3, 6, 7 })
             for (const bool both : { false, true })
-                QTest::addRow("%lldd%lld, drop %s", count, faces, both ? "both" : "highest") << count << faces << both;
+                QTest::addRow("%lldd%lld, drop %s", count, faces, both ? "both" : "highest")
+                    << count << faces << both;
 }
 
 void TestKeptDiceCount::agreesWithEveryRoll()
@@ -100,7 +101,8 @@ void TestKeptDiceCount::twoDiceAgreeWithEveryPair()
     QCOMPARE(counted.size(), rolls.size());
     for (std::size_t i = 0; i < rolls.size(); ++i)
         QVERIFY2(counted[i] == double(rolls[i]) / double(faces * faces),
-            qPrintable(QStringLiteral("lower die %1: %2 against %3 pairs").arg(i).arg(counted[i]).arg(rolls[i])));
+            qPrintable(
+                QStringLiteral("lower die %1: %2 against %3 pairs").arg(i).arg(counted[i]).arg(rolls[i])));
 }
 
 // Beyond what one by one can count, and past 2^64 rolls: the count in one go (DiceSums.h),

@@ -50,6 +50,30 @@ double sumOf(const RollDistribution& odds)
     return std::accumulate(odds.Chance.begin(), odds.Chance.end(), 0.0);
 }
 
+// Where the odds of a roll differ from a plain count of it (OddsByEnumeration.h); empty where
+// they agree.
+QString differenceFromEnumeration(const Roll& roll)
+{
+    const RollDistribution odds = roll.odds();
+    const auto counted
+        = oddsByEnumeration(roll.dice, roll.sides, roll.modifier, roll.minimum, roll.dropHigh, roll.dropLow);
+    if (odds.Lowest != counted.begin()->first || odds.highest() != counted.rbegin()->first)
+        return roll.name()
+            + QStringLiteral(": totals %1 to %2 against %3 to %4")
+                  .arg(odds.Lowest)
+                  .arg(odds.highest())
+                  .arg(counted.begin()->first)
+                  .arg(counted.rbegin()->first);
+    for (std::size_t i = 0; i < odds.Chance.size(); ++i) {
+        const std::int64_t total = odds.Lowest + std::int64_t(i);
+        const double expected = counted.count(total) ? counted.at(total) : 0.0;
+        if (!(std::abs(odds.Chance[i] - expected) < 1e-12))
+            return roll.name()
+                + QStringLiteral(" total %1: %2 against %3").arg(total).arg(odds.Chance[i]).arg(expected);
+    }
+    return {};
+}
+
 // Pearson's statistic of counts against chances, totals expected fewer than 5 times pooled;
 // and the bound it stays under with a chance of 1 - 1e-6 (Wilson and Hilferty's form).
 struct ChiSquare {
@@ -217,22 +241,9 @@ void TestRollOdds::agreesWithCounting()
                 for (const bool dropLow : { false, true })
                     for (const auto& [modifier, minimum] :
                         { std::pair { 0, NoMinimum }, std::pair { -3, 2 } }) {
-                        const Roll roll { dice, sides, modifier, minimum, dropHigh, dropLow };
-                        const RollDistribution odds = roll.odds();
-                        const auto counted
-                            = oddsByEnumeration(dice, sides, modifier, minimum, dropHigh, dropLow);
-                        QCOMPARE(std::int64_t(odds.Lowest), counted.begin()->first);
-                        QCOMPARE(std::int64_t(odds.highest()), counted.rbegin()->first);
-                        for (std::size_t i = 0; i < odds.Chance.size(); ++i) {
-                            const std::int64_t total = odds.Lowest + std::int64_t(i);
-                            const double expected = counted.count(total) ? counted.at(total) : 0.0;
-                            QVERIFY2(std::abs(odds.Chance[i] - expected) < 1e-12,
-                                qPrintable(roll.name()
-                                    + QStringLiteral(" total %1: %2 against %3")
-                                          .arg(total)
-                                          .arg(odds.Chance[i])
-                                          .arg(expected)));
-                        }
+                        const QString difference = differenceFromEnumeration(
+                            Roll { dice, sides, modifier, minimum, dropHigh, dropLow });
+                        QVERIFY2(difference.isEmpty(), qPrintable(difference));
                     }
 }
 
@@ -241,24 +252,17 @@ void TestRollOdds::agreesWithCounting()
 void TestRollOdds::beyondWholeCountsAgreesWithCounting_data()
 {
     QTest::addColumn<Roll>("roll");
-    for (const Roll& roll : { Roll { 130, 2, 0, NoMinimum, true, false }, Roll { 130, 2, 1, NoMinimum, true, true },
-             Roll { 50, 6, 0, NoMinimum, false, true }, Roll { 50, 6, -3, 150, true, true } })
+    for (const Roll& roll :
+        { Roll { 130, 2, 0, NoMinimum, true, false }, Roll { 130, 2, 1, NoMinimum, true, true },
+            Roll { 50, 6, 0, NoMinimum, false, true }, Roll { 50, 6, -3, 150, true, true } })
         QTest::newRow(qPrintable(roll.name())) << roll;
 }
 
 void TestRollOdds::beyondWholeCountsAgreesWithCounting()
 {
     QFETCH(Roll, roll);
-    const RollDistribution odds = roll.odds();
-    const auto counted = oddsByEnumeration(roll.dice, roll.sides, roll.modifier, roll.minimum, roll.dropHigh, roll.dropLow);
-    QCOMPARE(std::int64_t(odds.Lowest), counted.begin()->first);
-    QCOMPARE(std::int64_t(odds.highest()), counted.rbegin()->first);
-    for (std::size_t i = 0; i < odds.Chance.size(); ++i) {
-        const std::int64_t total = odds.Lowest + std::int64_t(i);
-        const double expected = counted.count(total) ? counted.at(total) : 0.0;
-        QVERIFY2(std::abs(odds.Chance[i] - expected) < 1e-12,
-            qPrintable(QStringLiteral("total %1: %2 against %3").arg(total).arg(odds.Chance[i]).arg(expected)));
-    }
+    const QString difference = differenceFromEnumeration(roll);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void TestRollOdds::largeRollsAreWhole_data()

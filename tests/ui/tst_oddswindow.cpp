@@ -178,13 +178,14 @@ private slots:
     {
         QFETCH(Roll, roll);
         const auto countedAfresh = [](const Roll& of) {
-            const engine::RollNumbers read = engine::ReadRollNumbers({ of.dice.toStdString(),
-                of.sides.toStdString(), of.modifier.toStdString(), of.times.toStdString(),
-                of.minimum.toStdString(), of.dropHigh, of.dropLow });
+            const engine::RollNumbers read = engine::ReadRollNumbers(
+                { of.dice.toStdString(), of.sides.toStdString(), of.modifier.toStdString(),
+                    of.times.toStdString(), of.minimum.toStdString(), of.dropHigh, of.dropLow });
             const engine::RollDistribution fresh = engine::DistributionOfRoll(
                 read.NumDice, read.NumSides, read.Modifier, read.MinimumRoll, of.dropHigh, of.dropLow);
-            return QStringList { QString::number(fresh.Mean, 'f', 2), QString::number(fresh.StandardDeviation, 'f', 2),
-                QString::number(fresh.Median), QString::number(fresh.Lowest), QString::number(fresh.highest()) };
+            return QStringList { QString::number(fresh.Mean, 'f', 2),
+                QString::number(fresh.StandardDeviation, 'f', 2), QString::number(fresh.Median),
+                QString::number(fresh.Lowest), QString::number(fresh.highest()) };
         };
         openWindow();
         const Roll before { "4", "6", "+0", "1", "None", false, true };
