@@ -1,5 +1,6 @@
 #include "ui/about/Abdb.h"
 
+#include "common/ProgramVersion.h"
 #include "ui/access/AccessibleNames.h"
 #include "ui/widgets/FixedFrame.h"
 #include "ui/widgets/GlyphButton.h"
@@ -56,6 +57,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     Version = form.Version;
     Copyright = form.Copyright;
     Comments = form.Comments;
+    Version->setText(QStringLiteral("Version " DICE_VERSION));
 
     // An ordinary window of the program, not a dialog tied to the main window: clicking the
     // main window puts the box behind it. Closing the box only hides it, and the box never
