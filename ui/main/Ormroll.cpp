@@ -110,7 +110,11 @@ TForm1::TForm1(QWidget* parent)
     FormCreate(this);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    if (Form1 == this)
+        Form1 = nullptr;
+}
 
 void TForm1::applyStoredLayout()
 {
@@ -171,7 +175,7 @@ void TForm1::connectHandlers()
         connect(drop, &QCheckBox::toggled, this, DiceApplication::guarded([this, drop] { RollChange(drop); }));
     connect(NotebookFont1, &QAction::triggered, this, DiceApplication::guarded([this] { SelectFont(NotebookFont1); }));
     connect(ShowBalloons1, &QAction::triggered, this, DiceApplication::guarded([this] { DoBalloons(ShowBalloons1); }));
-    connect(Edit2, &QMenu::aboutToShow, this, DiceApplication::guarded([this] { SetEditItems(Edit2); }));
+    connect(Edit2, &QMenu::aboutToShow, this, &TForm1::EnableEditItems);
     connect(Cut1, &QAction::triggered, this, DiceApplication::guarded([this] { Cut1Click(Cut1); }));
     connect(Copy1, &QAction::triggered, this, DiceApplication::guarded([this] { Copy1Click(Copy1); }));
     connect(Paste1, &QAction::triggered, this, DiceApplication::guarded([this] { Paste1Click(Paste1); }));
@@ -186,7 +190,7 @@ void TForm1::routeMenuKeys()
         QKeySequence(Qt::CTRL | Qt::Key_F), [] {}, nullptr);
     for (QAction* item : { Cut1, Copy1, Paste1, Delete1 })
         menuKeys->addKey(
-            item->shortcut(), [this] { SetEditItems(Edit2); }, item);
+            item->shortcut(), [this] { EnableEditItems(); }, item);
     // Alt and an access letter opens that menu of this window from the about box and the
     // help window too.
     for (QMenu* menu : { File1, Edit2, Help1 }) {
