@@ -25,15 +25,13 @@ DiceApplication::DiceApplication(int& argc, char** argv)
     installEventFilter(new WholeTitles(this));
 }
 
-bool DiceApplication::runGuarded(const std::function<void()>& command)
+void DiceApplication::runGuarded(const std::function<void()>& command)
 {
     try {
         command();
-        return true;
     } catch (const std::exception& failure) {
         showError(QString::fromUtf8(failure.what()));
     }
-    return false;
 }
 
 bool DiceApplication::notify(QObject* receiver, QEvent* event)

@@ -23,8 +23,8 @@ public:
 
     DiceApplication(int& argc, char** argv);
 
-    // Runs command; a failure it throws is shown in the error box. False when it failed.
-    static bool runGuarded(const std::function<void()>& command);
+    // Runs command; a failure it throws is shown in the error box.
+    static void runGuarded(const std::function<void()>& command);
 
     // handler, to be connected to a signal or a timer: it runs through runGuarded, with as many
     // of the signal's arguments as it takes.
