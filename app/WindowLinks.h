@@ -5,13 +5,17 @@
 
 #include "ui/main/Ormroll.h"
 #include "ui/odds/OddsWindow.h"
+#include "ui/widgets/DiceApplication.h"
 
 #include <QObject>
 
 inline void linkOddsWindow(TForm1& form, TOddsWindow& odds)
 {
     odds.followForm(&form);
-    QObject::connect(&form, &TForm1::oddsWanted, &odds, &TOddsWindow::showOdds);
-    QObject::connect(&form, &TForm1::rollChanged, &odds, &TOddsWindow::followRoll);
-    QObject::connect(&form, &TForm1::rolled, &odds, &TOddsWindow::markRoll);
+    QObject::connect(&form, &TForm1::oddsWanted, &odds, DiceApplication::guarded([&odds] { odds.showOdds(); }));
+    QObject::connect(&form, &TForm1::rollChanged, &odds, DiceApplication::guarded([&odds] { odds.followRoll(); }));
+    QObject::connect(&form, &TForm1::rolled, &odds,
+        DiceApplication::guarded([&odds](const engine::RollRequest& rolled, const std::vector<std::int32_t>& totals) {
+            odds.markRoll(rolled, totals);
+        }));
 }

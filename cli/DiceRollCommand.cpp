@@ -1,5 +1,6 @@
 #include "cli/DiceRollCommand.h"
 
+#include "common/ProgramVersion.h"
 #include "engine/OddsTable.h"
 #include "engine/RollEngine.h"
 #include "engine/RollNotation.h"

@@ -6,8 +6,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION "A small roll form laid out like a loop statement beside a notepad that
 collects the rolls and your notes, and saves, opens and prints them as plain
 text. It also shows the exact odds of every total of the roll on the form.")
-# The version the program shows is 1.0b4; the tilde sorts it before the final 1.0.
-set(CPACK_PACKAGE_VERSION "1.0~b4")
+# The program's version, its stage after a tilde, which sorts it before the final release.
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}~${DICE_VERSION_STAGE}")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_STRIP_FILES ON)

@@ -6,6 +6,11 @@
 
 namespace notepad {
 
+PrinterNotValid::PrinterNotValid()
+    : PrinterError("Printer selected is not valid")
+{
+}
+
 QPrinterSurface::QPrinterSurface(QPrinter& printer)
     : m_printer(printer)
     , m_metrics(m_font, &printer)
@@ -20,7 +25,7 @@ void QPrinterSurface::beginJob()
     const QPageLayout layout = m_printer.pageLayout();
     m_printer.setPageMargins(layout.minimumMargins(), layout.units());
     if (!m_painter.begin(&m_printer))
-        throw PrinterError("Printer selected is not valid");
+        throw PrinterNotValid();
     m_failed = false;
     applyFont();
 }

@@ -16,6 +16,12 @@ class QPrinter;
 
 namespace notepad {
 
+// "Printer selected is not valid": the printer chosen cannot take a job.
+class PrinterNotValid : public PrinterError {
+public:
+    PrinterNotValid();
+};
+
 class QPrinterSurface : public PrintSurface {
 public:
     // printer is set up by the caller (the print dialog) and must outlive the surface.

@@ -6,6 +6,7 @@
 // root first, since root passes every permission check.
 #include "notepad/NotepadFile.h"
 #include "notepad/RecoveryCopy.h"
+#include "tests/TestRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -681,5 +682,5 @@ void TestNotepadFile::bareFileName()
     QCOMPARE(QString::fromStdString(notepad::BareFileName(path.toStdString())), name);
 }
 
-QTEST_GUILESS_MAIN(TestNotepadFile)
+DICE_TEST_GUILESS_MAIN(TestNotepadFile)
 #include "tst_notepadfile.moc"

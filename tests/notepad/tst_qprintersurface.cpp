@@ -2,6 +2,7 @@
 // poppler's pdfinfo and pdftotext.
 #include "notepad/print/QPrinterSurface.h"
 #include "notepad/print/PrinterTextStream.h"
+#include "tests/TestRun.h"
 
 #include <QColor>
 #include <QFont>
@@ -147,5 +148,5 @@ void TestQPrinterSurface::printerThatCannotOpenIsNotValid()
     QVERIFY(!stream.isOpen());
 }
 
-QTEST_MAIN(TestQPrinterSurface)
+DICE_TEST_MAIN(TestQPrinterSurface)
 #include "tst_qprintersurface.moc"

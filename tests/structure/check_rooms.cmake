@@ -1,7 +1,8 @@
 
 # The rooms of the code and which rooms each may use: a source may include the headers of its
 # own room and of the rooms listed for it, nothing else. The list has no circle, so neither has
-# the code while this check passes.
+# the code while this check passes. This is the one place the rule is written: docs/ARCHITECTURE.md
+# and each room's README.md quote its lines, and the check fails on a quote that differs.
 #
 #     cmake -DSOURCE_DIR=<the project's root> -P tests/structure/check_rooms.cmake
 set(rooms common engine notepad notepad/print
@@ -43,6 +44,24 @@ foreach(room IN LISTS rooms)
         endforeach()
     endforeach()
 endforeach()
+# The rule's own lines, quoted word for word by the documents that tell it.
+file(STRINGS ${CMAKE_CURRENT_LIST_FILE} rule_lines REGEX "^set\\(uses_")
+foreach(line IN LISTS rule_lines)
+    string(REGEX REPLACE "^set\\(uses_([^ )]+).*" "\\1" room "${line}")
+    set(documents docs/ARCHITECTURE.md)
+    if(EXISTS ${SOURCE_DIR}/${room}/README.md)
+        list(APPEND documents ${room}/README.md)
+    endif()
+    foreach(document IN LISTS documents)
+        file(READ ${SOURCE_DIR}/${document} text)
+        string(FIND "${text}" "${line}" at)
+        if(at EQUAL -1)
+            message(SEND_ERROR "${document} does not quote the rule of ${room}/ as it is: ${line}")
+            math(EXPR faults "${faults} + 1")
+        endif()
+    endforeach()
+endforeach()
+
 if(faults EQUAL 0)
-    message(STATUS "Every include keeps to the rooms' order")
+    message(STATUS "Every include keeps to the rooms' order, and the documents quote the rule as it is")
 endif()

@@ -1,5 +1,7 @@
 #include "ui/help/Htdb.h"
 
+#include "tests/TestRun.h"
+
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -247,5 +249,5 @@ void TestHelpWindow::quotedLines()
     QVERIFY(lines(textBox(page)).contains(line));
 }
 
-QTEST_MAIN(TestHelpWindow)
+DICE_TEST_MAIN(TestHelpWindow)
 #include "tst_htdb.moc"

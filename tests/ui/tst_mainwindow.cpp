@@ -549,7 +549,7 @@ private slots:
             QGuiApplication::clipboard()->setText(QStringLiteral("x"));
         else
             QGuiApplication::clipboard()->clear();
-        form->SetEditItems(form->Edit2);
+        emit form->Edit2->aboutToShow(); // the Edit menu opens
         QCOMPARE(form->Cut1->isEnabled(), selection);
         QCOMPARE(form->Copy1->isEnabled(), selection);
         QCOMPARE(form->Delete1->isEnabled(), selection);
@@ -562,7 +562,7 @@ private slots:
         setNotepad(QStringLiteral("one\ntwo"));
         form->NumDice->setFocus();
         form->SelectAll1->trigger();
-        form->SetEditItems(form->Edit2);
+        emit form->Edit2->aboutToShow(); // the Edit menu opens
         form->Delete1->trigger();
         QCOMPARE(notepad(), QString());
     }

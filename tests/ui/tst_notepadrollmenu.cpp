@@ -10,8 +10,10 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
+#include <algorithm>
 #include <memory>
 
 class TestNotepadRollMenu : public QObject {
@@ -149,6 +151,45 @@ private slots:
         QTRY_COMPARE(message, QStringLiteral("'99999999999' is not a valid integer value."));
         QCOMPARE(form->Memo1->toPlainText(), text);
         QCOMPARE(fields(), before);
+    }
+
+    // A menu command that fails ends in the error box at its own handler: nothing of the failure
+    // reaches Qt's event dispatch (where the application would log it), a second failure while
+    // the box is open adds no box of its own, and the program runs on.
+    void failedCommandEndsInTheErrorBox()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("went past its handler")));
+        const QString text = "99999999999d6\n2d6";
+        form->NumDice->setText(QStringLiteral("two")); // the roll button fails too
+        QString title, message;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        bool formBlocked = false;
+        qsizetype boxesOpen = 0;
+        answerNextModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            form->RollButton->click();
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            boxesOpen = std::count_if(windows.begin(), windows.end(),
+                [](QWidget* window) { return window->isVisible() && qobject_cast<QMessageBox*>(window); });
+            title = box->windowTitle();
+            message = box->text();
+            icon = box->icon();
+            formBlocked = !form->isEnabled() || QApplication::activeModalWidget() == box;
+            box->button(QMessageBox::Ok)->click();
+        });
+        choose(openMenuOn(text, 0), "RollThisAgain1");
+        QTRY_COMPARE(message, QStringLiteral("'99999999999' is not a valid integer value."));
+        QCOMPARE(title, QStringLiteral("Tamblers Dice Roller"));
+        QCOMPARE(icon, QMessageBox::Critical);
+        QVERIFY(formBlocked);
+        QCOMPARE(boxesOpen, 1);
+        QCOMPARE(form->Memo1->toPlainText(), text);
+
+        // The next command runs as if nothing had happened.
+        form->ClearBeforeRoll1->setChecked(false);
+        choose(openMenuOn(text, 1), "RollThisAgain1");
+        QVERIFY(form->Memo1->toPlainText().startsWith(text + "\nDice Roll: { 2d6  }\n1: "));
     }
 };
 

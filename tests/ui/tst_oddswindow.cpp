@@ -389,9 +389,8 @@ private slots:
         QFETCH(int, target);
         openWindow();
         setRoll(Roll { "1", sides });
-        if (odds->Problem->isVisible())
-            QSKIP(qPrintable(
-                QStringLiteral("the engine leaves 1d%1 out: %2").arg(sides, odds->Problem->text())));
+        QVERIFY2(!odds->Problem->isVisible(),
+            qPrintable(QStringLiteral("the engine leaves 1d%1 out: %2").arg(sides, odds->Problem->text())));
         typeTarget(*odds, target);
         OddsChart* chart = odds->Chart;
         const QImage picture = chart->grab().toImage();

@@ -2,6 +2,7 @@
 // printed for real into a PDF file named after the notes, long lines printed as they wrap, and
 // prints through a CUPS queue that makes PDF files, with and without a default printer.
 #include "notepad/print/NotepadPrintSource.h"
+#include "tests/TestRun.h"
 #include "tests/ui/UserActions.h"
 #include "ui/main/Ormroll.h"
 #include "ui/widgets/DiceApplication.h"
@@ -398,7 +399,7 @@ int main(int argc, char* argv[])
 {
     DiceApplication app(argc, argv);
     TestPrint test;
-    return QTest::qExec(&test, argc, argv);
+    return testrun::runTests(test, argc, argv);
 }
 
 #include "tst_print.moc"

@@ -3,6 +3,7 @@
 // window opens from the Help menu, the Preferences menu opens, File > Exit ends the program, and
 // nothing the program does makes Qt complain. Run by run-under-weston.sh, which starts the
 // compositor and names the helper in DICE_TYPIST; on any other platform the test skips.
+#include "tests/TestRun.h"
 #include "tests/ui/ProgramWindows.h"
 #include "ui/widgets/DiceApplication.h"
 
@@ -166,7 +167,7 @@ int main(int argc, char* argv[])
 {
     DiceApplication app(argc, argv);
     TestWayland test;
-    return QTest::qExec(&test, argc, argv);
+    return testrun::runTests(test, argc, argv);
 }
 
 #include "tst_wayland.moc"

@@ -1,11 +1,11 @@
 #include "ui/about/Abdb.h"
 
+#include "common/ProgramVersion.h"
 #include "ui/access/AccessibleNames.h"
 #include "ui/widgets/FixedFrame.h"
 #include "ui/widgets/GlyphButton.h"
 #include "ui/widgets/ReadableColour.h"
 #include "ui/widgets/StoredLayout.h"
-#include "ui_Abdb.h"
 
 #include <QFrame>
 #include <QIcon>
@@ -47,15 +47,8 @@ void nameAccessibleControls(TAboutBox& w)
 TAboutBox::TAboutBox(QWidget* parent)
     : QDialog(parent)
 {
-    Ui::Abdb form;
-    form.setupUi(this);
-    Panel1 = form.Panel1;
-    OKButton = form.OKButton;
-    ProgramIcon = form.ProgramIcon;
-    ProductName = form.ProductName;
-    Version = form.Version;
-    Copyright = form.Copyright;
-    Comments = form.Comments;
+    setupUi(this);
+    Version->setText(QStringLiteral("Version " DICE_VERSION));
 
     // An ordinary window of the program, not a dialog tied to the main window: clicking the
     // main window puts the box behind it. Closing the box only hides it, and the box never
@@ -137,8 +130,7 @@ void TAboutBox::setVisible(bool visible)
 
 void TAboutBox::Hide()
 {
-    if (AboutBox)
-        AboutBox->hide();
+    hide();
 }
 
 void TAboutBox::keyPressEvent(QKeyEvent* event)

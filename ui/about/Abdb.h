@@ -1,17 +1,19 @@
 // The about box: a picture of dice, the product name, the version, a rights notice and a short
 // note, above an OK button that puts the box away. One instance, AboutBox, is created hidden at
 // start-up and lives until the program ends, so the box keeps its place between showings.
+//
+// Every control of the stored layout is a public member under its own name (from Ui::Abdb):
+// Panel1, OKButton, ProgramIcon, ProductName, Version, Copyright, Comments.
 #pragma once
+
+#include "ui_Abdb.h"
 
 #include <QDialog>
 
-class GlyphButton;
-class QFrame;
 class QKeyEvent;
-class QLabel;
 class QShowEvent;
 
-class TAboutBox : public QDialog {
+class TAboutBox : public QDialog, public Ui::Abdb {
     Q_OBJECT
 
 public:
@@ -23,16 +25,8 @@ public:
 
     void setVisible(bool visible) override;
 
-    QFrame* Panel1 = nullptr;
-    GlyphButton* OKButton = nullptr;
-    QLabel* ProgramIcon = nullptr;
-    QLabel* ProductName = nullptr;
-    QLabel* Version = nullptr;
-    QLabel* Copyright = nullptr;
-    QLabel* Comments = nullptr;
-
 public slots:
-    // OK: hides the box that AboutBox refers to.
+    // OK: puts the box away.
     void Hide();
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "engine/RollShorthand.h"
 #include "ui/main/Ormroll.h"
+#include "ui/widgets/DiceApplication.h"
 #include "ui/widgets/HintController.h"
 
 #include <QMenu>
@@ -34,8 +35,9 @@ void NotepadRollMenu::showMenu(const QPoint& at)
         setOnly->setObjectName(QStringLiteral("SetFormToThisRoll1"));
         menu->insertActions(first, { again, setOnly });
         menu->insertSeparator(first);
-        connect(again, &QAction::triggered, this, [this, roll = *roll] { form->roll(roll); });
-        connect(setOnly, &QAction::triggered, this, [this, roll = *roll] { form->setRollForm(roll); });
+        connect(again, &QAction::triggered, this, DiceApplication::guarded([this, roll = *roll] { form->roll(roll); }));
+        connect(setOnly, &QAction::triggered, this,
+            DiceApplication::guarded([this, roll = *roll] { form->setRollForm(roll); }));
     }
     form->hints()->hideHint();
     menu->popup(notepad->viewport()->mapToGlobal(at));

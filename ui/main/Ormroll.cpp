@@ -12,6 +12,7 @@
 #include "ui/main/NotepadRollMenu.h"
 #include "ui/notes/NotepadLayout.h"
 #include "ui/notes/NotepadUndoKeys.h"
+#include "ui/widgets/DiceApplication.h"
 #include "ui/widgets/HintController.h"
 #include "ui/widgets/MenuKeyRouter.h"
 #include "ui/widgets/StoredLayout.h"
@@ -109,7 +110,11 @@ TForm1::TForm1(QWidget* parent)
     FormCreate(this);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    if (Form1 == this)
+        Form1 = nullptr;
+}
 
 void TForm1::applyStoredLayout()
 {
@@ -152,30 +157,30 @@ void TForm1::registerHints()
 
 void TForm1::connectHandlers()
 {
-    connect(RollButton, &QPushButton::clicked, this, [this] { DoRoll(RollButton); });
-    connect(New1, &QAction::triggered, this, [this] { New1Click(New1); });
-    connect(Load1, &QAction::triggered, this, [this] { Load1Click(Load1); });
-    connect(Save1, &QAction::triggered, this, [this] { Save1Click(Save1); });
-    connect(Saveas1, &QAction::triggered, this, [this] { Saveas1Click(Saveas1); });
-    connect(Print1, &QAction::triggered, this, [this] { Print1Click(Print1); });
-    connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(Exit1); });
+    connect(RollButton, &QPushButton::clicked, this, DiceApplication::guarded([this] { DoRoll(RollButton); }));
+    connect(New1, &QAction::triggered, this, DiceApplication::guarded([this] { New1Click(New1); }));
+    connect(Load1, &QAction::triggered, this, DiceApplication::guarded([this] { Load1Click(Load1); }));
+    connect(Save1, &QAction::triggered, this, DiceApplication::guarded([this] { Save1Click(Save1); }));
+    connect(Saveas1, &QAction::triggered, this, DiceApplication::guarded([this] { Saveas1Click(Saveas1); }));
+    connect(Print1, &QAction::triggered, this, DiceApplication::guarded([this] { Print1Click(Print1); }));
+    connect(Exit1, &QAction::triggered, this, DiceApplication::guarded([this] { Exit1Click(Exit1); }));
     connect(Memo1, &QPlainTextEdit::modificationChanged, this, &QWidget::setWindowModified);
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm1::commitNotes);
-    connect(Abiout1, &QAction::triggered, this, [this] { ShowAmout(Abiout1); });
-    connect(Notebook1, &QAction::triggered, this, [this] { ShowHelp(Notebook1); });
-    connect(Odds1, &QAction::triggered, this, [this] { ShowOdds(Odds1); });
+    connect(Abiout1, &QAction::triggered, this, DiceApplication::guarded([this] { ShowAmout(Abiout1); }));
+    connect(Notebook1, &QAction::triggered, this, DiceApplication::guarded([this] { ShowHelp(Notebook1); }));
+    connect(Odds1, &QAction::triggered, this, DiceApplication::guarded([this] { ShowOdds(Odds1); }));
     for (QLineEdit* field : { NumDice, NumSides, Modifier, NumTimes, MinimumRoll })
-        connect(field, &QLineEdit::textChanged, this, [this, field] { RollChange(field); });
+        connect(field, &QLineEdit::textChanged, this, DiceApplication::guarded([this, field] { RollChange(field); }));
     for (QCheckBox* drop : { DropHigh, DropLow })
-        connect(drop, &QCheckBox::toggled, this, [this, drop] { RollChange(drop); });
-    connect(NotebookFont1, &QAction::triggered, this, [this] { SelectFont(NotebookFont1); });
-    connect(ShowBalloons1, &QAction::triggered, this, [this] { DoBalloons(ShowBalloons1); });
-    connect(Edit2, &QMenu::aboutToShow, this, [this] { SetEditItems(Edit2); });
-    connect(Cut1, &QAction::triggered, this, [this] { Cut1Click(Cut1); });
-    connect(Copy1, &QAction::triggered, this, [this] { Copy1Click(Copy1); });
-    connect(Paste1, &QAction::triggered, this, [this] { Paste1Click(Paste1); });
-    connect(Delete1, &QAction::triggered, this, [this] { Delete1Click(Delete1); });
-    connect(SelectAll1, &QAction::triggered, this, [this] { SelectAll1Click(SelectAll1); });
+        connect(drop, &QCheckBox::toggled, this, DiceApplication::guarded([this, drop] { RollChange(drop); }));
+    connect(NotebookFont1, &QAction::triggered, this, DiceApplication::guarded([this] { SelectFont(NotebookFont1); }));
+    connect(ShowBalloons1, &QAction::triggered, this, DiceApplication::guarded([this] { DoBalloons(ShowBalloons1); }));
+    connect(Edit2, &QMenu::aboutToShow, this, &TForm1::EnableEditItems);
+    connect(Cut1, &QAction::triggered, this, DiceApplication::guarded([this] { Cut1Click(Cut1); }));
+    connect(Copy1, &QAction::triggered, this, DiceApplication::guarded([this] { Copy1Click(Copy1); }));
+    connect(Paste1, &QAction::triggered, this, DiceApplication::guarded([this] { Paste1Click(Paste1); }));
+    connect(Delete1, &QAction::triggered, this, DiceApplication::guarded([this] { Delete1Click(Delete1); }));
+    connect(SelectAll1, &QAction::triggered, this, DiceApplication::guarded([this] { SelectAll1Click(SelectAll1); }));
 }
 
 void TForm1::routeMenuKeys()
@@ -185,7 +190,7 @@ void TForm1::routeMenuKeys()
         QKeySequence(Qt::CTRL | Qt::Key_F), [] {}, nullptr);
     for (QAction* item : { Cut1, Copy1, Paste1, Delete1 })
         menuKeys->addKey(
-            item->shortcut(), [this] { SetEditItems(Edit2); }, item);
+            item->shortcut(), [this] { EnableEditItems(); }, item);
     // Alt and an access letter opens that menu of this window from the about box and the
     // help window too.
     for (QMenu* menu : { File1, Edit2, Help1 }) {
@@ -227,7 +232,7 @@ bool TForm1::event(QEvent* event)
         fitOuterSize();
     // Another program may have changed the notepad's file while the window was in the back.
     if (type == QEvent::WindowActivate)
-        QTimer::singleShot(0, this, &TForm1::checkFileOnDisk);
+        QTimer::singleShot(0, this, DiceApplication::guarded([this] { checkFileOnDisk(); }));
     return handled;
 }
 

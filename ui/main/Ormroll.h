@@ -125,7 +125,6 @@ public slots:
     void Delete1Click(QObject* Sender);
     void Save1Click(QObject* Sender);
     void New1Click(QObject* Sender);
-    void SetEditItems(QObject* Sender);
     void SelectAll1Click(QObject* Sender);
     void MinRollChange(QObject* Sender);
     void SetSides(QObject* Sender);
@@ -139,6 +138,7 @@ protected:
 
 private:
     QString FileName;
+    // The Edit items' enabled states, refreshed as the Edit menu opens and before its keys act.
     void EnableEditItems();
 
     void applyStoredLayout();
@@ -199,5 +199,6 @@ private:
     NotesFile notesFile;
 };
 
-// The one main window of the program, set as soon as its construction begins.
+// The one main window of the program, set as soon as its construction begins and cleared
+// when it is destroyed.
 extern TForm1* Form1;

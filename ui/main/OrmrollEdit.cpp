@@ -27,11 +27,6 @@ void TForm1::EnableEditItems()
     Delete1->setEnabled(hasSelection);
 }
 
-void TForm1::SetEditItems(QObject*)
-{
-    EnableEditItems();
-}
-
 void TForm1::Cut1Click(QObject*)
 {
     Memo1->cut();

@@ -74,8 +74,10 @@ void TForm1::closeEvent(QCloseEvent* event)
 {
     // Refused until the question is answered: a save that fails leaves the window open.
     event->ignore();
-    if (mayDiscardNotes())
-        event->accept();
+    DiceApplication::runGuarded([this, event] {
+        if (mayDiscardNotes())
+            event->accept();
+    });
 }
 
 void TForm1::commitNotes(QSessionManager& manager)

@@ -27,7 +27,7 @@ void TForm1::Print1Click(QObject*)
     if (printer->copyCount() > 1 && !printer->supportsMultipleCopies())
         throw notepad::PrinterError("Operation not supported on selected printer");
     if (!printer->isValid())
-        throw notepad::PrinterError("Printer selected is not valid");
+        throw notepad::PrinterNotValid();
     printNotepad(*printer);
 }
 

@@ -6,6 +6,7 @@
 #include "ui/access/Announcer.h"
 #include "ui/odds/OddsChart.h"
 #include "ui/odds/RollForm.h"
+#include "ui/widgets/DiceApplication.h"
 #include "ui/widgets/FixedFrame.h"
 #include "ui/widgets/StoredLayout.h"
 #include "ui_OddsWindow.h"
@@ -134,8 +135,9 @@ TOddsWindow::TOddsWindow(QWidget* parent)
     // The window opens on the target, before the chart's list of totals.
     Target->setFocus();
 
-    connect(Target, &QSpinBox::valueChanged, this, [this] { TargetChange(Target); });
-    connect(AppendToNotepad, &QPushButton::clicked, this, [this] { AppendToNotepadClick(AppendToNotepad); });
+    connect(Target, &QSpinBox::valueChanged, this, DiceApplication::guarded([this] { TargetChange(Target); }));
+    connect(AppendToNotepad, &QPushButton::clicked, this,
+        DiceApplication::guarded([this] { AppendToNotepadClick(AppendToNotepad); }));
 }
 
 TOddsWindow::~TOddsWindow() = default;

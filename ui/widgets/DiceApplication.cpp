@@ -25,12 +25,21 @@ DiceApplication::DiceApplication(int& argc, char** argv)
     installEventFilter(new WholeTitles(this));
 }
 
+void DiceApplication::runGuarded(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const std::exception& failure) {
+        showError(QString::fromUtf8(failure.what()));
+    }
+}
+
 bool DiceApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& failure) {
-        showError(QString::fromUtf8(failure.what()));
+        qWarning("A failure went past its handler into Qt's event dispatch: %s", failure.what());
     }
     return false;
 }

@@ -12,7 +12,6 @@ public:
 
     // The distance in pixels between the button's left edge and its glyph.
     void setGlyphIndent(int pixels);
-    int glyphIndent() const { return indent; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
