@@ -5,6 +5,9 @@
 #include "engine/RollNotation.h"
 #include "engine/RollOdds.h"
 #include "engine/RollShorthand.h"
+#include "engine/notation/ExpressionOdds.h"
+#include "engine/notation/ExpressionParser.h"
+#include "engine/notation/ExpressionRoller.h"
 
 #include <charconv>
 #include <optional>
@@ -124,15 +127,54 @@ void seedGenerator(const std::optional<std::uint32_t>& seed)
     engine::Seeded = true;
 }
 
+// Separate lines go out as they are made; a roll on one line is held whole until it ends.
+engine::DiceBound diceBound(const Command& command)
+{
+    return command.options.MultilineRoll ? engine::DiceBound::EachRepetition : engine::DiceBound::WholeRoll;
+}
+
+// Each result with its luck: "14 (at least as high in 27.2 % of rolls)".
+engine::EachResult withLuck(const std::optional<engine::RollDistribution>& odds)
+{
+    if (!odds)
+        return {};
+    return [&odds](std::int32_t total, std::string& line) {
+        line += " (" + engine::AtLeastAsHigh(*odds, total) + ")";
+    };
+}
+
+void writeExpressionRoll(const Command& command, engine::DiceExpression expression, std::ostream& out)
+{
+    if (command.times) {
+        expression.times = engine::ReadInteger(*command.times);
+        expression.timesText = *command.times;
+    }
+    engine::CheckExpressionBounds(expression, diceBound(command));
+    if (command.odds) {
+        const engine::RollDistribution odds = engine::DistributionOfExpression(expression);
+        for (const std::string& line : engine::OddsTableLines(expression.description(), odds))
+            writeLine(out, line);
+        return;
+    }
+    std::optional<engine::RollDistribution> odds;
+    if (command.luck)
+        odds = engine::DistributionOfExpression(expression);
+    seedGenerator(command.seed);
+    engine::RollExpressionLines(
+        expression, command.options, [&](std::string&& line) { writeLine(out, line); }, withLuck(odds));
+}
+
 void writeRoll(const Command& command, std::ostream& out)
 {
-    engine::RollRequest request = engine::ParseRollShorthand(command.roll);
+    engine::ParsedRoll parsed = engine::ParseRoll(command.roll);
+    if (auto* expression = std::get_if<engine::DiceExpression>(&parsed)) {
+        writeExpressionRoll(command, std::move(*expression), out);
+        return;
+    }
+    engine::RollRequest& request = std::get<engine::RollRequest>(parsed);
     if (command.times)
         request.NumTimes = *command.times;
-    // Separate lines go out as they are made; a roll on one line is held whole until it ends.
-    const auto bound
-        = command.options.MultilineRoll ? engine::DiceBound::EachRepetition : engine::DiceBound::WholeRoll;
-    const engine::RollNumbers numbers = engine::ReadRollNumbers(request, bound);
+    const engine::RollNumbers numbers = engine::ReadRollNumbers(request, diceBound(command));
     if (command.odds) {
         const engine::RollDistribution odds = engine::DistributionOfRoll(numbers.NumDice, numbers.NumSides,
             numbers.Modifier, numbers.MinimumRoll, request.DropHigh, request.DropLow);
@@ -146,14 +188,8 @@ void writeRoll(const Command& command, std::ostream& out)
         odds = engine::DistributionOfRoll(numbers.NumDice, numbers.NumSides, numbers.Modifier,
             numbers.MinimumRoll, request.DropHigh, request.DropLow);
     seedGenerator(command.seed);
-    // Each result with its luck: "14 (at least as high in 27.2 % of rolls)".
-    engine::EachResult withLuck;
-    if (odds)
-        withLuck = [&](std::int32_t total, std::string& line) {
-            line += " (" + engine::AtLeastAsHigh(*odds, total) + ")";
-        };
     engine::RollLines(
-        request, numbers, command.options, [&](std::string&& line) { writeLine(out, line); }, withLuck);
+        request, numbers, command.options, [&](std::string&& line) { writeLine(out, line); }, withLuck(odds));
 }
 
 } // namespace
