@@ -27,6 +27,22 @@ The braces and the repeat count "Nx" may be left out: 4d6-low, "2dF+1 >= 0".
 The sides are a number or F, f or Fudge for fudge dice; a number may be written
 in hexadecimal after "$".
 
+ROLL may also be a dice expression: groups of dice and whole numbers joined by
+"+" and "-", without spaces, such as 1d20+1d4+3; a repeat count and braces as
+above. A group is [N]dS, [N]d% or [N]dF, then modifiers in any order:
+  4d6r1         reroll a die while it shows 1 (at most 100 times)
+  2d6ro<=2      reroll a die once if it shows 2 or less
+  1d8!          a die showing its highest face adds another (at most 100)
+  3d6!>=5       ... or one showing a face that matches: =N, <N, <=N, >N, >=N
+  1d6!!         compound: the added dice go into the die that exploded
+  1d6!p         penetrate: each added die counts one less
+  4d6kh3        keep the 3 highest dice (k3 too); 2d20kl1 keeps the lowest
+  4d6dl1        drop the lowest die; 4d6dh1 drops the highest
+  12d6t5        count the dice showing 5 or more instead of adding them
+  6d10t8f1      ... less one for each die showing 1 or less
+A text that is the form's shorthand is read as the shorthand: 10d10>=8 is a
+minimum of 8, and 1d20+5 the form's roll of 1d20 with a modifier of 5.
+
   --each        list every die of a repetition (the default)
   --no-each     give each repetition's total alone
   --one-line    write the whole roll on one line
