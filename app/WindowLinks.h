@@ -14,4 +14,5 @@ inline void linkOddsWindow(TForm1& form, TOddsWindow& odds)
     QObject::connect(&form, &TForm1::oddsWanted, &odds, &TOddsWindow::showOdds);
     QObject::connect(&form, &TForm1::rollChanged, &odds, &TOddsWindow::followRoll);
     QObject::connect(&form, &TForm1::rolled, &odds, &TOddsWindow::markRoll);
+    QObject::connect(&form, &TForm1::oddsOfRollWanted, &odds, &TOddsWindow::showOddsOf);
 }

@@ -123,4 +123,15 @@ RollDistribution DistributionOfExpression(const DiceExpression& expression)
     return DistributionOfTotals(sum.lowest, std::move(chance));
 }
 
+CountedRoll CountRoll(const ParsedRoll& roll)
+{
+    if (const auto* expression = std::get_if<DiceExpression>(&roll))
+        return { expression->description(), expression->times, DistributionOfExpression(*expression) };
+    const RollRequest& request = std::get<RollRequest>(roll);
+    const RollNumbers numbers = ReadRollNumbers(request);
+    return { DescribeRoll(request, numbers), numbers.NumTimes,
+        DistributionOfRoll(numbers.NumDice, numbers.NumSides, numbers.Modifier, numbers.MinimumRoll,
+            request.DropHigh, request.DropLow) };
+}
+
 } // namespace engine

@@ -9,6 +9,9 @@
 
 #include "engine/RollOdds.h"
 #include "engine/notation/DiceExpression.h"
+#include "engine/notation/ExpressionParser.h"
+
+#include <string>
 
 namespace engine {
 
@@ -16,5 +19,15 @@ namespace engine {
 // too much work), saying with how many dice the group at fault would fit, or for totals that
 // wrap around.
 RollDistribution DistributionOfExpression(const DiceExpression& expression);
+
+// Any roll text's roll with its odds: the form's rolls read and counted as the form's.
+struct CountedRoll {
+    std::string description; // "3x { 4d6kh3 }"
+    std::int32_t times = 1;
+    RollDistribution odds;
+};
+
+// Throws as ReadRollNumbers and the counts do.
+CountedRoll CountRoll(const ParsedRoll& roll);
 
 } // namespace engine
