@@ -125,8 +125,10 @@ private:
             return;
         order.resize(dice.size());
         std::iota(order.begin(), order.end(), std::size_t { 0 });
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-            return group.keepsHighest ? dice[a].value > dice[b].value : dice[a].value < dice[b].value;
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            if (dice[a].value != dice[b].value)
+                return group.keepsHighest ? dice[a].value > dice[b].value : dice[a].value < dice[b].value;
+            return a < b;
         });
         for (auto i = std::size_t(group.keptCount()); i < order.size(); ++i)
             kept[order[i]] = false;
@@ -153,37 +155,61 @@ std::int32_t wrapped(std::uint64_t total)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(total));
 }
 
-// One repetition's result text appended to line; returns its total.
-std::int32_t rollOnce(const DiceExpression& expression, bool showEach, std::string& line)
-{
-    std::string each;
-    std::uint64_t total = 0;
-    const bool several = expression.terms.size() > 1;
-    for (std::size_t i = 0; i < expression.terms.size(); ++i) {
-        const ExpressionTerm& term = expression.terms[i];
-        if (showEach && (i > 0 || term.subtracted))
-            each += term.subtracted ? '-' : '+';
-        std::int64_t value = term.number;
-        if (term.dice) {
-            const bool grouped = showEach && several && term.dice->count > 1;
-            if (grouped)
-                each += '(';
-            value = GroupRoller(*term.dice, showEach).roll(showEach ? &each : nullptr);
-            if (grouped)
-                each += ')';
-        } else if (showEach) {
-            each += std::to_string(term.number);
+// Rolls the repetitions of one expression, each group's room kept from one to the next.
+class RepetitionRoller {
+public:
+    RepetitionRoller(const DiceExpression& expression, bool showEach)
+        : expression(expression)
+        , showEach(showEach)
+        , countsSuccesses(expression.countsSuccesses())
+    {
+        groups.reserve(expression.terms.size());
+        for (const ExpressionTerm& term : expression.terms) {
+            if (term.dice)
+                groups.emplace_back(*term.dice, showEach);
         }
-        total += term.subtracted ? -std::uint64_t(value) : std::uint64_t(value);
     }
-    const std::int32_t result = wrapped(total);
-    if (showEach)
-        line += each + " = ";
-    line += std::to_string(result);
-    if (expression.countsSuccesses())
-        line += result == 1 || result == -1 ? " success" : " successes";
-    return result;
-}
+
+    // One repetition's result text appended to line; returns its total.
+    std::int32_t rollInto(std::string& line)
+    {
+        each.clear();
+        std::uint64_t total = 0;
+        const bool several = expression.terms.size() > 1;
+        auto group = groups.begin();
+        for (std::size_t i = 0; i < expression.terms.size(); ++i) {
+            const ExpressionTerm& term = expression.terms[i];
+            if (showEach && (i > 0 || term.subtracted))
+                each += term.subtracted ? '-' : '+';
+            std::int64_t value = term.number;
+            if (term.dice) {
+                const bool grouped = showEach && several && term.dice->count > 1;
+                if (grouped)
+                    each += '(';
+                value = (group++)->roll(showEach ? &each : nullptr);
+                if (grouped)
+                    each += ')';
+            } else if (showEach) {
+                each += std::to_string(term.number);
+            }
+            total += term.subtracted ? -std::uint64_t(value) : std::uint64_t(value);
+        }
+        const std::int32_t result = wrapped(total);
+        if (showEach)
+            line.append(each).append(" = ");
+        line += std::to_string(result);
+        if (countsSuccesses)
+            line += result == 1 || result == -1 ? " success" : " successes";
+        return result;
+    }
+
+private:
+    const DiceExpression& expression;
+    const bool showEach;
+    const bool countsSuccesses;
+    std::vector<GroupRoller> groups;
+    std::string each;
+};
 
 } // namespace
 
@@ -208,8 +234,9 @@ void RollExpressionLines(const DiceExpression& expression, const RollOptions& op
         SeedFromClock();
         Seeded = true;
     }
+    RepetitionRoller roller(expression, options.ShowEachDie);
     const auto rollInto = [&](std::string& line) {
-        const std::int32_t total = rollOnce(expression, options.ShowEachDie, line);
+        const std::int32_t total = roller.rollInto(line);
         if (eachResult)
             eachResult(total, line);
     };
