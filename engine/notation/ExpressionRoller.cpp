@@ -90,7 +90,8 @@ private:
 
     void rollDie(RolledDie& die) const
     {
-        die = {};
+        die.value = die.successes = 0;
+        die.shown.clear();
         const bool apart = group.countsSuccesses() && group.countsAddedDiceApart();
         for (int explosions = 0;; ++explosions) {
             const std::int64_t face = throwOnce(die.shown);
