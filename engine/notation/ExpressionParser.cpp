@@ -116,8 +116,12 @@ private:
             at = start;
             return;
         }
+        // Too many is for the bounds of a roll to say, with the count as written.
         expression.timesText = std::string(digits);
-        expression.times = numberFrom(digits, start, "a repeat count");
+        std::int64_t times = 0;
+        for (const char digit : digits)
+            times = std::min(times * 10 + (digit - '0'), LargestNumber);
+        expression.times = std::int32_t(times);
         skipSpaces();
     }
 

@@ -177,6 +177,7 @@ void TestExpressionOdds::refused_data()
     QTest::newRow("kept dice, with the count that fits")
         << "d20+400d6!kh200" << tooMany + "; it would fit with up to 35 dice in 400d6!kh200";
     QTest::newRow("one die beyond reach") << "1d100000!" << tooMany;
+    QTest::newRow("totals of the groups together") << "1d40000!+1d40000!" << tooMany;
     QTest::newRow("successes apart, kept")
         << "3d6!t5kh2"
         << "The odds of keeping dice whose added dice count as successes of their own are not worked out";

@@ -167,6 +167,16 @@ void TestExpressionParser::refused_data()
             + "the sides (a number from 1, \"%\" or \"F\") at column 6";
     QTest::newRow("too many sides") << "d20+d2147483648"
                                     << "'d20+d2147483648'" + tail + "the sides up to 2147483647 at column 6";
+    QTest::newRow("too many dice to hold")
+        << "d20+3000000000d6"
+        << "'d20+3000000000d6'" + tail + "a number of dice up to 2147483647 at column 5";
+    QTest::newRow("too large a number")
+        << "d20+3000000000"
+        << "'d20+3000000000'" + tail + "a number up to 2147483647 at column 5";
+    QTest::newRow("successes without a face") << "d20+4d6t"
+                                              << "'d20+4d6t'" + tail + "a face (a number) at column 9";
+    QTest::newRow("text after the braces") << "{ d20+1 } x"
+                                           << "'{ d20+1 } x'" + tail + "the end at column 11";
     QTest::newRow("not closed") << "{ d20+1"
                                 << "'{ d20+1'" + tail + "\"d\", \"+\", \"-\" or \"}\" at column 8";
     QTest::newRow("long text quoted around the column")

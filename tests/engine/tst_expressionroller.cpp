@@ -97,6 +97,8 @@ void TestExpressionRoller::boundsRefusedBeforeRolling_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("repetitions") << "100001x d6"
                                  << "'100001' is too many repetitions (at most 100000)";
+    QTest::newRow("repetitions beyond a number")
+        << "99999999999x d6" << "'99999999999' is too many repetitions (at most 100000)";
     QTest::newRow("dice of all repetitions") << "1000x 600d6+500d6"
                                              << "Too many dice in one roll (at most 1000000)";
 }

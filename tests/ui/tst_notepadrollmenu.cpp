@@ -223,6 +223,37 @@ private slots:
         QCOMPARE(odds.HighestValue->text(), QStringLiteral("18"));
     }
 
+    // A roll from the notes that has no odds: its message in place of the chart.
+    void oddsOfThisRefused()
+    {
+        TOddsWindow odds;
+        linkOddsWindow(*form, odds);
+        const QString line = QStringLiteral("Wild: 1d100000! and more");
+        choose(openMenuOn(line, 0, int(line.indexOf("1d"))), "OddsOfThis1");
+        QTRY_VERIFY(odds.isVisible());
+        QCOMPARE(odds.Problem->text(),
+            QStringLiteral("This roll has too many possible totals to work out in about a second"));
+        QVERIFY(!odds.AppendToNotepad->isEnabled());
+    }
+
+    // An expression beyond the bounds of a roll: the error box, nothing rolled.
+    void expressionTooLargeShowsTheError()
+    {
+        const QString text = "100001x d6";
+        QString message;
+        answerNextModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            message = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        engine::GeneratorState = 5;
+        choose(openMenuOn(text, 0), "RollThisAgain1");
+        QTRY_COMPARE(message, QStringLiteral("'100001' is too many repetitions (at most 100000)."));
+        QCOMPARE(form->Memo1->toPlainText(), text);
+        QCOMPARE(engine::GeneratorState, 5u);
+    }
+
     // A roll of the right shape with a field the form refuses: the form's error box, nothing
     // rolled, the form as it was.
     void refusedRollShowsTheError()
