@@ -32,13 +32,39 @@ Placing placing(std::int64_t remaining, double q, std::int64_t places)
         return std::exp(logAll - std::lgamma(double(c) + 1) - std::lgamma(double(remaining - c) + 1)
             + double(c) * logQ + double(remaining - c) * logNotQ);
     };
+    double below = 0;
     for (std::int64_t c = 0; c < places && c <= remaining; ++c)
-        result.exactly[std::size_t(c)] = q > 0 || c == 0 ? chanceOf(c) : 0.0;
-    if (q > 0) {
-        for (std::int64_t c = places; c <= remaining; ++c)
-            result.atLeastPlaces += chanceOf(c);
+        below += result.exactly[std::size_t(c)] = chanceOf(c);
+    // Up to the most likely count the rest is most of the whole; past it, the chances fall with
+    // every further die and are added until they no longer count.
+    if (double(places) <= double(remaining + 1) * q) {
+        result.atLeastPlaces = std::max(0.0, 1 - below);
+        return result;
+    }
+    for (std::int64_t c = places; c <= remaining; ++c) {
+        const double chance = chanceOf(c);
+        result.atLeastPlaces += chance;
+        if (chance <= result.atLeastPlaces * 1e-18)
+            break;
     }
     return result;
+}
+
+// The stretch of chances from low to high that still count, the rest set to none: a negligible
+// chance spread on over the values would only slow the arithmetic down (numbers too small for a
+// double's full precision take the processor many times longer).
+std::pair<std::size_t, std::size_t> stretchThatCounts(std::vector<double>& chances)
+{
+    std::size_t low = chances.size(), high = 0;
+    for (std::size_t s = 0; s < chances.size(); ++s) {
+        if (chances[s] < Negligible * Negligible) {
+            chances[s] = 0;
+        } else {
+            low = std::min(low, s);
+            high = s + 1;
+        }
+    }
+    return { std::min(low, high), high };
 }
 
 } // namespace
@@ -88,19 +114,23 @@ TotalChances KeptDiceChances(const TotalChances& values, const KeptDice& dice,
         // From the most placed down, so that what moves on is not moved again for this value.
         for (std::int64_t j = k - 1; j >= 0; --j) {
             std::vector<double>& from = placed[std::size_t(j)];
+            const auto [low, high] = stretchThatCounts(from);
+            if (low == high)
+                continue;
             const Placing p = placing(n - j, q, k - j);
             for (std::int64_t c = 1; c < k - j; ++c) {
-                if (p.exactly[std::size_t(c)] == 0)
+                const double moving = p.exactly[std::size_t(c)];
+                if (moving < Negligible * Negligible)
                     continue;
                 double* into = placed[std::size_t(j + c)].data() + c * w;
-                for (std::size_t s = 0; s < from.size(); ++s)
-                    into[s] += from[s] * p.exactly[std::size_t(c)];
+                for (std::size_t s = low; s < high; ++s)
+                    into[s] += from[s] * moving;
             }
             double* done = sums.chance.data() + (k - j) * w;
-            for (std::size_t s = 0; s < from.size(); ++s)
+            for (std::size_t s = low; s < high; ++s) {
                 done[s] += from[s] * p.atLeastPlaces;
-            for (double& stays : from)
-                stays *= p.exactly[0];
+                from[s] *= p.exactly[0];
+            }
         }
     }
     sums.trim();
@@ -109,9 +139,11 @@ TotalChances KeptDiceChances(const TotalChances& values, const KeptDice& dice,
 
 double WorkOfKeptDice(std::int64_t values, std::int64_t weights, const KeptDice& dice)
 {
-    // For each value and each number placed j below kept: j * weights sums, kept - j ways on.
+    // For each value and each number placed j below kept: j * weights sums, kept - j ways on,
+    // and the chances of how many dice show the value, some standard deviations past the kept.
     const double k = double(dice.kept), w = double(std::max<std::int64_t>(weights, 1));
-    return double(values) * (w * k * k * k / 6 + k * k / 2 + double(dice.count) * k);
+    const double placings = k * (k + 10 * std::sqrt(double(dice.count)));
+    return double(values) * (w * k * k * k / 6 + k * k / 2 + placings);
 }
 
 } // namespace engine
