@@ -66,6 +66,16 @@ struct DiceGroup {
     std::int32_t keptCount() const { return keptOf(count); }
     bool keepsAll() const { return keptCount() == count; }
     bool countsSuccesses() const { return successAt.has_value(); }
+    // What a throw showing face counts: one less for a die that a penetrating explosion added.
+    std::int64_t counted(std::int64_t face, bool added) const
+    {
+        return added && explosion == Explosion::Penetrating ? face - 1 : face;
+    }
+    // The success (1), failure (-1) or neither (0) of a value; only where successes are counted.
+    int scoreOf(std::int64_t value) const
+    {
+        return (value >= *successAt ? 1 : 0) - (failureAt && value <= *failureAt ? 1 : 0);
+    }
     // Whether a die's added dice are each counted as successes on their own.
     bool countsAddedDiceApart() const
     {

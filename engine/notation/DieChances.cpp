@@ -87,17 +87,7 @@ private:
     }
 };
 
-std::int64_t penetrated(const DiceGroup& group, std::int64_t face, bool added)
-{
-    return added && group.explosion == Explosion::Penetrating ? face - 1 : face;
-}
-
 } // namespace
-
-int ScoreOf(const DiceGroup& group, std::int64_t value)
-{
-    return (value >= *group.successAt ? 1 : 0) - (group.failureAt && value <= *group.failureAt ? 1 : 0);
-}
 
 TotalChances ThrowChances(const DiceGroup& group)
 {
@@ -123,7 +113,7 @@ TotalChances ThrowChances(const DiceGroup& group)
 TotalChances DieValueChances(const DiceGroup& group)
 {
     return ExplodingDie(group, [&](std::int64_t face, bool added) {
-        return penetrated(group, face, added);
+        return group.counted(face, added);
     }).chances();
 }
 
@@ -131,16 +121,16 @@ TotalChances DieScoreChances(const DiceGroup& group)
 {
     if (group.countsAddedDiceApart()) {
         return ExplodingDie(group, [&](std::int64_t face, bool added) {
-            return ScoreOf(group, penetrated(group, face, added));
+            return group.scoreOf(group.counted(face, added));
         }).chances();
     }
     const TotalChances values = DieValueChances(group);
     TotalChances scores { -1, 1, -1, { 0.0, 0.0, 0.0 } };
     for (std::size_t i = 0; i < values.chance.size(); ++i)
-        scores.chance[std::size_t(ScoreOf(group, values.first + std::int64_t(i)) + 1)] += values.chance[i];
+        scores.chance[std::size_t(group.scoreOf(values.first + std::int64_t(i)) + 1)] += values.chance[i];
     // The more a die shows, the more it counts.
-    scores.lowest = std::min(ScoreOf(group, values.lowest), ScoreOf(group, values.highest));
-    scores.highest = std::max(ScoreOf(group, values.lowest), ScoreOf(group, values.highest));
+    scores.lowest = std::min(group.scoreOf(values.lowest), group.scoreOf(values.highest));
+    scores.highest = std::max(group.scoreOf(values.lowest), group.scoreOf(values.highest));
     scores.trim();
     return scores;
 }

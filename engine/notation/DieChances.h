@@ -22,7 +22,4 @@ TotalChances DieScoreChances(const DiceGroup& group);
 // Work of DieValueChances or DieScoreChances, in products of two chances.
 double WorkOfDieChances(const DiceGroup& group);
 
-// The success (1), failure (-1) or neither (0) of a value.
-int ScoreOf(const DiceGroup& group, std::int64_t value);
-
 } // namespace engine

@@ -77,7 +77,7 @@ private:
 
     std::int64_t weight(std::int64_t value) const
     {
-        return group.countsSuccesses() ? ScoreOf(group, value) : value;
+        return group.countsSuccesses() ? group.scoreOf(value) : value;
     }
 };
 

@@ -17,11 +17,6 @@ struct RolledDie {
     std::string shown;
 };
 
-std::int64_t scoreOf(const DiceGroup& group, std::int64_t value)
-{
-    return (value >= *group.successAt ? 1 : 0) - (group.failureAt && value <= *group.failureAt ? 1 : 0);
-}
-
 void showFace(const DiceGroup& group, std::int64_t face, std::string& shown)
 {
     if (group.fudge && face >= 0)
@@ -95,10 +90,9 @@ private:
         const bool apart = group.countsSuccesses() && group.countsAddedDiceApart();
         for (int explosions = 0;; ++explosions) {
             const std::int64_t face = throwOnce(die.shown);
-            const std::int64_t counted
-                = explosions > 0 && group.explosion == Explosion::Penetrating ? face - 1 : face;
+            const std::int64_t counted = group.counted(face, explosions > 0);
             die.value += counted;
-            const std::int64_t score = apart ? scoreOf(group, counted) : 0;
+            const std::int64_t score = apart ? group.scoreOf(counted) : 0;
             die.successes += score;
             if (show) {
                 showFace(group, counted, die.shown);
@@ -112,7 +106,7 @@ private:
                 die.shown += '!';
         }
         if (group.countsSuccesses() && !apart) {
-            die.successes = scoreOf(group, die.value);
+            die.successes = group.scoreOf(die.value);
             if (show)
                 showScore(die.successes, die.shown);
         }
