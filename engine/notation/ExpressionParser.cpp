@@ -151,10 +151,11 @@ private:
         if (lastTermIsDice) {
             term.dice = readGroup(digits.empty() ? 1 : numberFrom(digits, start, "a number of dice"));
             term.dice->text = std::string(text.substr(start, at - start));
-        } else if (digits.empty())
+        } else if (digits.empty()) {
             fail("a number or dice (\"d\")");
-        else
+        } else {
             term.number = numberFrom(digits, start, "a number");
+        }
         return term;
     }
 
