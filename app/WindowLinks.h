@@ -18,4 +18,6 @@ inline void linkOddsWindow(TForm1& form, TOddsWindow& odds)
         DiceApplication::guarded([&odds](const engine::RollRequest& rolled, const std::vector<std::int32_t>& totals) {
             odds.markRoll(rolled, totals);
         }));
+    QObject::connect(&form, &TForm1::oddsOfRollWanted, &odds,
+        DiceApplication::guarded([&odds](const engine::ParsedRoll& roll) { odds.showOddsOf(roll); }));
 }

@@ -6,6 +6,9 @@
 #include "engine/RollNotation.h"
 #include "engine/RollOdds.h"
 #include "engine/RollShorthand.h"
+#include "engine/notation/ExpressionOdds.h"
+#include "engine/notation/ExpressionParser.h"
+#include "engine/notation/ExpressionRoller.h"
 
 #include <charconv>
 #include <optional>
@@ -24,6 +27,22 @@ ROLL is a roll's shorthand as the notepad shows it, such as "3x { 4d6+1 -low >= 
 The braces and the repeat count "Nx" may be left out: 4d6-low, "2dF+1 >= 0".
 The sides are a number or F, f or Fudge for fudge dice; a number may be written
 in hexadecimal after "$".
+
+ROLL may also be a dice expression: groups of dice and whole numbers joined by
+"+" and "-", without spaces, such as 1d20+1d4+3; a repeat count and braces as
+above. A group is [N]dS, [N]d% or [N]dF, then modifiers in any order:
+  4d6r1         reroll a die while it shows 1 (at most 100 times)
+  2d6ro<=2      reroll a die once if it shows 2 or less
+  1d8!          a die showing its highest face adds another (at most 100)
+  3d6!>=5       ... or one showing a face that matches: =N, <N, <=N, >N, >=N
+  1d6!!         compound: the added dice go into the die that exploded
+  1d6!p         penetrate: each added die counts one less
+  4d6kh3        keep the 3 highest dice (k3 too); 2d20kl1 keeps the lowest
+  4d6dl1        drop the lowest die; 4d6dh1 drops the highest
+  12d6t5        count the dice showing 5 or more instead of adding them
+  6d10t8f1      ... less one for each die showing 1 or less
+A text that is the form's shorthand is read as the shorthand: 10d10>=8 is a
+minimum of 8, and 1d20+5 the form's roll of 1d20 with a modifier of 5.
 
   --each        list every die of a repetition (the default)
   --no-each     give each repetition's total alone
@@ -125,15 +144,54 @@ void seedGenerator(const std::optional<std::uint32_t>& seed)
     engine::Seeded = true;
 }
 
+// Separate lines go out as they are made; a roll on one line is held whole until it ends.
+engine::DiceBound diceBound(const Command& command)
+{
+    return command.options.MultilineRoll ? engine::DiceBound::EachRepetition : engine::DiceBound::WholeRoll;
+}
+
+// Each result with its luck: "14 (at least as high in 27.2 % of rolls)".
+engine::EachResult withLuck(const std::optional<engine::RollDistribution>& odds)
+{
+    if (!odds)
+        return {};
+    return [&odds](std::int32_t total, std::string& line) {
+        line += " (" + engine::AtLeastAsHigh(*odds, total) + ")";
+    };
+}
+
+void writeExpressionRoll(const Command& command, engine::DiceExpression expression, std::ostream& out)
+{
+    if (command.times) {
+        expression.times = engine::ReadInteger(*command.times);
+        expression.timesText = *command.times;
+    }
+    engine::CheckExpressionBounds(expression, diceBound(command));
+    if (command.odds) {
+        const engine::RollDistribution odds = engine::DistributionOfExpression(expression);
+        for (const std::string& line : engine::OddsTableLines(expression.description(), odds))
+            writeLine(out, line);
+        return;
+    }
+    std::optional<engine::RollDistribution> odds;
+    if (command.luck)
+        odds = engine::DistributionOfExpression(expression);
+    seedGenerator(command.seed);
+    engine::RollExpressionLines(
+        expression, command.options, [&](std::string&& line) { writeLine(out, line); }, withLuck(odds));
+}
+
 void writeRoll(const Command& command, std::ostream& out)
 {
-    engine::RollRequest request = engine::ParseRollShorthand(command.roll);
+    engine::ParsedRoll parsed = engine::ParseRoll(command.roll);
+    if (auto* expression = std::get_if<engine::DiceExpression>(&parsed)) {
+        writeExpressionRoll(command, std::move(*expression), out);
+        return;
+    }
+    engine::RollRequest& request = std::get<engine::RollRequest>(parsed);
     if (command.times)
         request.NumTimes = *command.times;
-    // Separate lines go out as they are made; a roll on one line is held whole until it ends.
-    const auto bound
-        = command.options.MultilineRoll ? engine::DiceBound::EachRepetition : engine::DiceBound::WholeRoll;
-    const engine::RollNumbers numbers = engine::ReadRollNumbers(request, bound);
+    const engine::RollNumbers numbers = engine::ReadRollNumbers(request, diceBound(command));
     if (command.odds) {
         const engine::RollDistribution odds = engine::DistributionOfRoll(numbers.NumDice, numbers.NumSides,
             numbers.Modifier, numbers.MinimumRoll, request.DropHigh, request.DropLow);
@@ -147,14 +205,8 @@ void writeRoll(const Command& command, std::ostream& out)
         odds = engine::DistributionOfRoll(numbers.NumDice, numbers.NumSides, numbers.Modifier,
             numbers.MinimumRoll, request.DropHigh, request.DropLow);
     seedGenerator(command.seed);
-    // Each result with its luck: "14 (at least as high in 27.2 % of rolls)".
-    engine::EachResult withLuck;
-    if (odds)
-        withLuck = [&](std::int32_t total, std::string& line) {
-            line += " (" + engine::AtLeastAsHigh(*odds, total) + ")";
-        };
     engine::RollLines(
-        request, numbers, command.options, [&](std::string&& line) { writeLine(out, line); }, withLuck);
+        request, numbers, command.options, [&](std::string&& line) { writeLine(out, line); }, withLuck(odds));
 }
 
 } // namespace

@@ -407,6 +407,14 @@ RollDistribution DistributionOfRoll(std::int32_t NumDice, std::int32_t Sides, st
     return DistributionOfRoll(CountDice(NumDice, Sides, DropHigh, DropLow), Modifier, Minimum);
 }
 
+RollDistribution DistributionOfTotals(std::int64_t lowest, std::vector<double> chance)
+{
+    RollDistribution odds
+        = finish({ lowest, std::move(chance) }, 0, std::numeric_limits<std::int32_t>::min());
+    addFigures(odds);
+    return odds;
+}
+
 double ChanceInAnyRepetition(double chanceEach, std::int32_t times)
 {
     return times <= 0 ? 0.0 : -std::expm1(double(times) * std::log1p(-chanceEach));

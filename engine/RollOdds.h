@@ -80,6 +80,10 @@ RollDistribution DistributionOfRoll(CountedDice dice, std::int32_t Modifier, std
 // the engine's estimate of its work, the same on every machine.
 bool OddsWithinReach(std::int32_t NumDice, std::int32_t Sides, bool DropHigh, bool DropLow);
 
+// The odds of totals counted elsewhere: chance[i] is that of the total lowest + i, with the
+// figures and the refusal of totals that wrap around of DistributionOfRoll. Throws OddsOutOfReach.
+RollDistribution DistributionOfTotals(std::int64_t lowest, std::vector<double> chance);
+
 // The chance that at least one of times repetitions reaches what one reaches with chanceEach;
 // 0 for no repetitions.
 double ChanceInAnyRepetition(double chanceEach, std::int32_t times);

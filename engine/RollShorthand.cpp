@@ -198,7 +198,8 @@ private:
     [[noreturn]] void fail(const std::string& expected) const
     {
         throw ShorthandError(QuotedShortly(text, at) + " is not a roll: expected " + expected + " at column "
-            + std::to_string(at + 1));
+                + std::to_string(at + 1),
+            at + 1);
     }
 };
 

@@ -21,7 +21,17 @@ namespace engine {
 // longer than a line is quoted only around that column.
 class ShorthandError : public EngineError {
 public:
-    using EngineError::EngineError;
+    ShorthandError(const std::string& message, std::size_t column)
+        : EngineError(message)
+        , where(column)
+    {
+    }
+
+    // The column the message names, from 1: how far the text was read as a roll.
+    std::size_t column() const { return where; }
+
+private:
+    std::size_t where;
 };
 
 // The roll that text describes. A part left out takes the form's text for it: "+0" for the

@@ -6,6 +6,8 @@
 #include "engine/RollEngine.h"
 #include "engine/RollNotation.h"
 #include "engine/RollOdds.h"
+#include "engine/notation/ExpressionOdds.h"
+#include "engine/notation/ExpressionParser.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -81,6 +83,9 @@ private slots:
     void luck();
     void refused_data();
     void refused();
+    void expressions_data();
+    void expressions();
+    void expressionOdds();
     void helpAndVersion();
     void realProgram_data();
     void realProgram();
@@ -234,6 +239,17 @@ void TestDiceRoll::refused_data()
                                              << "dice-roll: " + refusedOdds(1000, 1000, false, true) + "\n";
     QTest::newRow("odds of too many totals") << QStringList { "--odds", "1000d1000", "-high", "-low" }
                                              << "dice-roll: " + refusedOdds(1000, 1000, true, true) + "\n";
+    QTest::newRow("expression, where it reads further")
+        << QStringList { "2d20kh" }
+        << "dice-roll: '2d20kh' is not a roll: expected how many dice (a number) at column 7\n";
+    QTest::newRow("expression's times by the field rule")
+        << QStringList { "--times", "x", "d20" } << "dice-roll: 'x' is not a valid integer value\n";
+    QTest::newRow("expression's repetitions") << QStringList { "--times", "100001",
+        "d20" } << "dice-roll: '100001' is too many repetitions (at most 100000)\n";
+    QTest::newRow("expression's odds out of reach") << QStringList { "--luck", "d20+400d6!kh200" }
+                                                    << "dice-roll: This roll has too many possible totals to "
+                                                       "work out in about a second; it would fit with "
+                                                       "up to 35 dice in 400d6!kh200\n";
 }
 
 // Nothing goes to standard output when a command is refused.
@@ -247,6 +263,42 @@ void TestDiceRoll::refused()
     QCOMPARE(result.status, cli::UsageError);
 }
 
+// Expressions roll from the same generator, with the lines and the luck of the form's rolls.
+void TestDiceRoll::expressions_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("each line, with luck") << QStringList { "--luck", "--seed", "1", "2x 4d6kh3" }
+                                          << "Dice Roll: 2x { 4d6kh3 }\n"
+                                             "1: [1]+6+2+2 = 10 (at least as high in 82.5 % of rolls)\n"
+                                             "2: 5+2+[1]+3 = 10 (at least as high in 82.5 % of rolls)\n";
+    QTest::newRow("successes, totals alone") << QStringList { "--luck", "--one-line", "--no-each", "--seed",
+        "1", "12d6t5" } << "{ 12d6t5 } 2 successes (at least as high in 94.6 % of rolls)\n";
+    QTest::newRow("times replace the expression's own") << QStringList { "--seed", "1", "--times", "2",
+        "--one-line", "5x", "1d20+1d4+3" } << "2x { 1d20+1d4+3 } 1+4+3 = 8, 5+2+3 = 10\n";
+}
+
+void TestDiceRoll::expressions()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, out);
+    const Result result = run(args);
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.out, out);
+    QCOMPARE(result.status, 0);
+}
+
+void TestDiceRoll::expressionOdds()
+{
+    const Result result = run({ "--odds", "3x", "8d10t8!" });
+    QCOMPARE(result.status, 0);
+    const engine::DiceExpression expression = engine::ParseDiceExpression("3x 8d10t8!");
+    QCOMPARE(result.out,
+        joined(
+            engine::OddsTableLines(expression.description(), engine::DistributionOfExpression(expression))));
+    QVERIFY(result.out.startsWith("Odds: 3x { 8d10t8! }\n"));
+}
+
 void TestDiceRoll::helpAndVersion()
 {
     const Result help = run({ "--help" });
@@ -255,6 +307,10 @@ void TestDiceRoll::helpAndVersion()
     for (const char* option :
         { "--each", "--no-each", "--one-line", "--times N", "--seed N", "--luck", "--odds", "--version" })
         QVERIFY2(help.out.contains(QString("  ") + option + ' '), option);
+    // One example for each modifier of an expression.
+    for (const char* example :
+        { "4d6r1", "2d6ro<=2", "1d8!", "1d6!!", "1d6!p", "4d6kh3", "4d6dl1", "12d6t5", "6d10t8f1" })
+        QVERIFY2(help.out.contains(QString("  ") + example + ' '), example);
     QCOMPARE(run({ "4d6", "--version" }).out, QString("dice-roll 1.0b4\n"));
 }
 

@@ -5,21 +5,22 @@
 # and each room's README.md quote its lines, and the check fails on a quote that differs.
 #
 #     cmake -DSOURCE_DIR=<the project's root> -P tests/structure/check_rooms.cmake
-set(rooms common engine notepad notepad/print
+set(rooms common engine engine/notation notepad notepad/print
     ui/widgets ui/access ui/notes ui/odds ui/about ui/help ui/main app cli)
 set(uses_common "")
 set(uses_engine common)
+set(uses_engine/notation engine common)
 set(uses_notepad common)
 set(uses_notepad/print notepad common)
-set(uses_ui/widgets notepad/print notepad engine common)
-set(uses_ui/access ui/widgets notepad/print notepad engine common)
-set(uses_ui/notes ui/access ui/widgets notepad/print notepad engine common)
-set(uses_ui/odds ui/access ui/widgets notepad/print notepad engine common)
-set(uses_ui/about ui/access ui/widgets notepad/print notepad engine common)
-set(uses_ui/help ui/access ui/widgets notepad/print notepad engine common)
-set(uses_ui/main ui/odds ui/about ui/help ui/notes ui/access ui/widgets notepad/print notepad engine common)
-set(uses_app ui/main ui/odds ui/about ui/help ui/notes ui/access ui/widgets notepad/print notepad engine common)
-set(uses_cli engine common)
+set(uses_ui/widgets notepad/print notepad engine/notation engine common)
+set(uses_ui/access ui/widgets notepad/print notepad engine/notation engine common)
+set(uses_ui/notes ui/access ui/widgets notepad/print notepad engine/notation engine common)
+set(uses_ui/odds ui/access ui/widgets notepad/print notepad engine/notation engine common)
+set(uses_ui/about ui/access ui/widgets notepad/print notepad engine/notation engine common)
+set(uses_ui/help ui/access ui/widgets notepad/print notepad engine/notation engine common)
+set(uses_ui/main ui/odds ui/about ui/help ui/notes ui/access ui/widgets notepad/print notepad engine/notation engine common)
+set(uses_app ui/main ui/odds ui/about ui/help ui/notes ui/access ui/widgets notepad/print notepad engine/notation engine common)
+set(uses_cli engine/notation engine common)
 
 cmake_minimum_required(VERSION 3.25)
 if(NOT SOURCE_DIR)

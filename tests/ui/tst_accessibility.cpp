@@ -169,6 +169,8 @@ private slots:
         row("help", "NotepadHelp", A::EditableText, "Notepad help");
         row("help", "MenusPage", A::Client, "Menus page");
         row("help", "MenusHelp", A::EditableText, "Menus help");
+        row("help", "ExpressionsPage", A::Client, "Expressions page");
+        row("help", "ExpressionsHelp", A::EditableText, "Expressions help");
         row("odds", "OddsWindow", A::Window, "Odds of the Roll");
         row("odds", "Chart", A::List, "Odds of each total",
             "Mean: 7.00; Standard deviation: 2.42; Median: 7; Lowest: 2; Highest: 12");
@@ -496,9 +498,10 @@ private slots:
     {
         QTabBar* bar = help->TabbedNotebook1->tabBar();
         QAccessibleInterface* tabs = accessible(bar);
-        QCOMPARE(tabs->childCount(), 3);
-        const QString pages[] = { QStringLiteral("Dice"), QStringLiteral("Notepad"), QStringLiteral("Menus") };
-        for (int page = 0; page < 3; ++page) {
+        QCOMPARE(tabs->childCount(), 4);
+        const QString pages[] = { QStringLiteral("Dice"), QStringLiteral("Notepad"), QStringLiteral("Menus"),
+            QStringLiteral("Expressions") };
+        for (int page = 0; page < 4; ++page) {
             QAccessibleInterface* tab = tabs->child(page);
             QCOMPARE(tab->role(), QAccessible::PageTab);
             QCOMPARE(tab->text(QAccessible::Name), pages[page]);

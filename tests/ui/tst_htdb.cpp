@@ -31,6 +31,8 @@ private slots:
     void helpTexts();
     void quotedLines_data();
     void quotedLines();
+    void expressionExamples_data();
+    void expressionExamples();
 
 private:
     void showActive();
@@ -39,7 +41,7 @@ private:
 };
 
 namespace {
-enum Page { Dice, Notepad, Menus };
+enum Page { Dice, Notepad, Menus, Expressions };
 
 // Closes the window from inside the application's event loop, where closing the last window
 // that counts would end the program.
@@ -81,7 +83,7 @@ void TestHelpWindow::showActive()
 
 QPlainTextEdit* TestHelpWindow::textBox(int page) const
 {
-    return std::array { help->HelpText, help->NotepadHelp, help->MenusHelp }.at(page);
+    return std::array { help->HelpText, help->NotepadHelp, help->MenusHelp, help->ExpressionsHelp }.at(page);
 }
 
 void TestHelpWindow::hiddenAfterCreationThenShownAtItsStoredPlace()
@@ -176,6 +178,7 @@ void TestHelpWindow::textBoxes_data()
     QTest::newRow("Dice: read-only, keeps Tab") << int(Dice) << false;
     QTest::newRow("Notepad: read-only, keeps Tab") << int(Notepad) << false;
     QTest::newRow("Menus: editable, Tab moves the focus") << int(Menus) << true;
+    QTest::newRow("Expressions: read-only, keeps Tab") << int(Expressions) << false;
 }
 
 void TestHelpWindow::textBoxes()
@@ -210,6 +213,7 @@ void TestHelpWindow::helpTexts_data()
     QTest::newRow("Notepad") << int(Notepad) << 22 << QStringLiteral("Notepad");
     QTest::newRow("Menus") << int(Menus) << 24
                            << QStringLiteral("File Menu - The File menu works pretty much like any ");
+    QTest::newRow("Expressions") << int(Expressions) << 42 << QStringLiteral("Dice Expressions:");
 }
 
 void TestHelpWindow::helpTexts()
@@ -240,6 +244,8 @@ void TestHelpWindow::quotedLines_data()
     QTest::newRow("Dice: example, trailing blank") << int(Dice) << QStringLiteral("     7x { 4d6 -low } ");
     QTest::newRow("Notepad: file format")
         << int(Notepad) << QStringLiteral("Notepad files are stored as plain text.");
+    QTest::newRow("Expressions: example of a roll line")
+        << int(Expressions) << QStringLiteral("     { 4d6kh3 } 3+[1]+4+6 = 13");
 }
 
 void TestHelpWindow::quotedLines()
@@ -247,6 +253,23 @@ void TestHelpWindow::quotedLines()
     QFETCH(int, page);
     QFETCH(QString, line);
     QVERIFY(lines(textBox(page)).contains(line));
+}
+
+// One example of each modifier, each on a line of its own, followed by what it does.
+void TestHelpWindow::expressionExamples_data()
+{
+    QTest::addColumn<QString>("example");
+    for (const char* example :
+        { "4d6r1", "2d6ro<=2", "1d8!", "1d6!!", "1d6!p", "4d6kh3", "4d6dl1", "12d6t5", "6d10t8f1" })
+        QTest::newRow(example) << QString::fromLatin1(example);
+}
+
+void TestHelpWindow::expressionExamples()
+{
+    QFETCH(QString, example);
+    const QStringList text = lines(textBox(Expressions));
+    QVERIFY(std::any_of(text.begin(), text.end(),
+        [&](const QString& line) { return line.startsWith("     " + example + ' '); }));
 }
 
 DICE_TEST_MAIN(TestHelpWindow)

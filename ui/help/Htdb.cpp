@@ -75,9 +75,10 @@ void nameAccessibleControls(THelpDB& w)
     nameControl(w.TabbedNotebook1, QStringLiteral("Help pages"));
     // Qt would name the tab bar after its current tab.
     nameControl(w.TabbedNotebook1->tabBar(), QStringLiteral("Help topics"));
-    const QString pages[] = { QStringLiteral("Dice"), QStringLiteral("Notepad"), QStringLiteral("Menus") };
-    QPlainTextEdit* texts[] = { w.HelpText, w.NotepadHelp, w.MenusHelp };
-    for (int page = 0; page < 3; ++page) {
+    const QString pages[] = { QStringLiteral("Dice"), QStringLiteral("Notepad"), QStringLiteral("Menus"),
+        QStringLiteral("Expressions") };
+    QPlainTextEdit* texts[] = { w.HelpText, w.NotepadHelp, w.MenusHelp, w.ExpressionsHelp };
+    for (int page = 0; page < 4; ++page) {
         nameControl(w.TabbedNotebook1->widget(page), pages[page] + QStringLiteral(" page"));
         nameControl(texts[page], pages[page] + QStringLiteral(" help"));
     }
@@ -94,6 +95,7 @@ THelpDB::THelpDB(QWidget* parent)
     HelpText = form.HelpText;
     NotepadHelp = form.NotepadHelp;
     MenusHelp = form.MenusHelp;
+    ExpressionsHelp = form.ExpressionsHelp;
 
     // A fixed frame with the close box only and no icon, as an ordinary window of the program
     // that can lie behind the main window. Closing hides it, and it never keeps the program
@@ -109,9 +111,10 @@ THelpDB::THelpDB(QWidget* parent)
     HelpText->setPlainText(helpText(QStringLiteral(":/help/dice.txt")));
     NotepadHelp->setPlainText(helpText(QStringLiteral(":/help/notepad.txt")));
     MenusHelp->setPlainText(helpText(QStringLiteral(":/help/menus.txt")));
+    ExpressionsHelp->setPlainText(helpText(QStringLiteral(":/help/expressions.txt")));
     auto* tabKeeper = new TabKeeper(this);
-    HelpText->installEventFilter(tabKeeper);
-    NotepadHelp->installEventFilter(tabKeeper);
+    for (QPlainTextEdit* readOnly : { HelpText, NotepadHelp, ExpressionsHelp })
+        readOnly->installEventFilter(tabKeeper);
     nameAccessibleControls(*this);
 }
 
@@ -127,7 +130,7 @@ void THelpDB::applyStoredLayout()
     QFont windowFont = layout.font(QStringLiteral("System"), windowFontPixelSize);
     if (QFontInfo(windowFont).family() != QStringLiteral("System"))
         windowFont.setStretch(QFont::SemiCondensed);
-    for (QPlainTextEdit* text : { HelpText, NotepadHelp, MenusHelp }) {
+    for (QPlainTextEdit* text : { HelpText, NotepadHelp, MenusHelp, ExpressionsHelp }) {
         layout.place(text);
         text->setFont(windowFont);
     }

@@ -1,4 +1,5 @@
-// The help window: three tabbed pages of help texts ("Dice", "Notepad", "Menus"). One instance,
+// The help window: tabbed pages of help texts ("Dice", "Notepad", "Menus", and "Expressions" on
+// the dice expressions the notes and dice-roll read). One instance,
 // HelpDB, is created hidden at start-up and lives until the program ends, so the selected page,
 // the scroll positions, the carets and whatever the user typed on "Menus" last for the run.
 #pragma once
@@ -22,6 +23,7 @@ public:
     QPlainTextEdit* HelpText = nullptr;
     QPlainTextEdit* NotepadHelp = nullptr;
     QPlainTextEdit* MenusHelp = nullptr;
+    QPlainTextEdit* ExpressionsHelp = nullptr;
 
 private:
     void applyStoredLayout();

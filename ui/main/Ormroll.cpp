@@ -1,6 +1,7 @@
 #include "ui/main/Ormroll.h"
 
 #include "engine/RollNotation.h"
+#include "engine/notation/ExpressionRoller.h"
 #include "notepad/LinePieces.h"
 #include "ui/about/Abdb.h"
 #include "ui/access/AccessibleLineEdit.h"
@@ -335,6 +336,24 @@ void TForm1::roll(const engine::RollRequest& request)
     appendLines(output.Lines, output.ClearFirst);
     announceRoll(output.Lines);
     emit rolled(request, output.Totals);
+}
+
+void TForm1::rollFromNotes(const engine::ParsedRoll& parsed)
+{
+    const auto* expression = std::get_if<engine::DiceExpression>(&parsed);
+    if (!expression) {
+        roll(std::get<engine::RollRequest>(parsed));
+        return;
+    }
+    engine::RollOptions options;
+    options.ShowEachDie = ShowEachDie1->isChecked();
+    options.MultilineRoll = MultilineRoll1->isChecked();
+    engine::CheckExpressionBounds(*expression);
+    std::vector<std::string> lines;
+    engine::RollExpressionLines(
+        *expression, options, [&](std::string&& line) { lines.push_back(std::move(line)); });
+    appendLines(lines, ClearBeforeRoll1->isChecked());
+    announceRoll(lines);
 }
 
 void TForm1::announceRoll(const std::vector<std::string>& lines)

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "engine/RollNotation.h"
+#include "engine/notation/ExpressionParser.h"
 #include "ui/main/NotesFile.h"
 #include "ui/odds/RollForm.h"
 #include "ui_Ormroll.h"
@@ -83,6 +84,8 @@ public:
     // cleared first or not, the lines appended and announced. The form is left as it is.
     // Throws, changing nothing, on a field text that cannot be read.
     void roll(const engine::RollRequest& request);
+    // Rolls a roll read from the notes as roll does: the form's kind of roll, or an expression.
+    void rollFromNotes(const engine::ParsedRoll& roll);
 
     // Appends lines at the notepad's end by the roll's rule, or puts them in place of the
     // whole text, as one edit that one undo takes back, and scrolls to the end. Throws
@@ -96,6 +99,8 @@ public:
 signals:
     // "Odds ...": the odds window is wanted on screen.
     void oddsWanted();
+    // "Odds of This": the odds window is wanted with the odds of a roll from the notes.
+    void oddsOfRollWanted(const engine::ParsedRoll& roll);
     // A roll field or drop box changed.
     void rollChanged();
     // request was rolled, and its repetitions gave totals.

@@ -2,6 +2,7 @@
 
 #include "engine/OddsTable.h"
 #include "engine/RollOdds.h"
+#include "engine/notation/ExpressionOdds.h"
 #include "ui/access/AccessibleNames.h"
 #include "ui/access/Announcer.h"
 #include "ui/odds/OddsChart.h"
@@ -182,6 +183,7 @@ void TOddsWindow::recompute()
 {
     if (!form)
         return;
+    notesRollDescription.clear();
     // Marks belong to the roll they were rolled for.
     Chart->setRolled({});
     Luck->clear();
@@ -207,11 +209,29 @@ void TOddsWindow::recompute()
 
 void TOddsWindow::markRoll(const engine::RollRequest& rolled, const std::vector<std::int32_t>& totals)
 {
-    if (!isVisible() || !odds || rolled != request)
+    if (!isVisible() || !odds || rolled != request || !notesRollDescription.empty())
         return;
     Chart->setRolled(totals);
     Luck->setText(QString::fromStdString(engine::LuckOfRoll(*odds, totals)));
     nameAccessibleFigures(*this);
+}
+
+void TOddsWindow::showOddsOf(const engine::ParsedRoll& roll)
+{
+    showOdds();
+    Chart->setRolled({});
+    Luck->clear();
+    try {
+        engine::CountedRoll counted = engine::CountRoll(roll);
+        odds = std::make_shared<const engine::RollDistribution>(std::move(counted.odds));
+        numbers.NumTimes = counted.times;
+        notesRollDescription = std::move(counted.description);
+    } catch (const engine::EngineError& failure) {
+        notesRollDescription.clear();
+        showProblem(QString::fromUtf8(failure.what()));
+        return;
+    }
+    showOddsOfRoll();
 }
 
 void TOddsWindow::showOddsOfRoll()
@@ -281,5 +301,7 @@ void TOddsWindow::AppendToNotepadClick(QObject*)
 {
     if (!odds || !form)
         return;
-    form->appendToNotepad(engine::OddsTableLines(engine::DescribeRoll(request, numbers), *odds));
+    const std::string description
+        = notesRollDescription.empty() ? engine::DescribeRoll(request, numbers) : notesRollDescription;
+    form->appendToNotepad(engine::OddsTableLines(description, *odds));
 }

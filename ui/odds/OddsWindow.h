@@ -12,6 +12,7 @@
 #pragma once
 
 #include "engine/RollNotation.h"
+#include "engine/notation/ExpressionParser.h"
 
 #include <QWidget>
 
@@ -54,6 +55,10 @@ public:
     // an earlier roll's, with their luck, when the window is visible and shows that roll.
     void markRoll(const engine::RollRequest& rolled, const std::vector<std::int32_t>& totals);
 
+    // "Odds of This" from the notes: shows the window with the odds of roll in place of the form's,
+    // until the form's roll changes.
+    void showOddsOf(const engine::ParsedRoll& roll);
+
     OddsChart* Chart = nullptr;
     // The message of a roll that has no odds to show, in place of the chart.
     QLabel* Problem = nullptr;
@@ -94,6 +99,9 @@ private:
     std::shared_ptr<const engine::RollDistribution> odds;
     // The last dice counted, kept while the user types the modifier, minimum or repetitions.
     std::unique_ptr<const engine::CountedDice> countedDice;
+    // The description of a roll from the notes shown in place of the form's; empty while the
+    // form's roll shows.
+    std::string notesRollDescription;
     // Set once the user has chosen a target; the preset then leaves it alone.
     bool targetChosen = false;
 };
