@@ -409,8 +409,11 @@ RollDistribution DistributionOfRoll(std::int32_t NumDice, std::int32_t Sides, st
 
 RollDistribution DistributionOfTotals(std::int64_t lowest, std::vector<double> chance)
 {
-    RollDistribution odds
-        = finish({ lowest, std::move(chance) }, 0, std::numeric_limits<std::int32_t>::min());
+    CountedDice totals;
+    totals.First = lowest;
+    totals.Chance = std::move(chance);
+    makeWhole(totals.Chance);
+    RollDistribution odds = finish(std::move(totals), 0, std::numeric_limits<std::int32_t>::min());
     addFigures(odds);
     return odds;
 }
