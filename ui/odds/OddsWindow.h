@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class Announcer;
@@ -69,8 +70,12 @@ public:
     QPushButton* AppendToNotepad = nullptr;
     // The luck of the last roll marked on the chart; empty without marks.
     QLabel* Luck = nullptr;
-    // Tells a screen reader the target's chances as the user changes the target.
+    // Tells a screen reader the target's chances as the user changes the target, and the luck of
+    // each roll marked on the chart.
     Announcer* ChanceAnnouncer = nullptr;
+
+    // The labels that show a figure, in the order the keyboard reaches them after the chart.
+    QList<QLabel*> figures() const;
 
 public slots:
     void TargetChange(QObject* Sender);
@@ -93,4 +98,6 @@ private:
     std::shared_ptr<const engine::RollDistribution> odds;
     // Set once the user has chosen a target; the preset then leaves it alone.
     bool targetChosen = false;
+    // The luck of the last roll marked on the chart, as the notepad takes it; empty without marks.
+    std::string luck;
 };
