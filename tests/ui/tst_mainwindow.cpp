@@ -567,6 +567,39 @@ private slots:
         QCOMPARE(notepad(), QString());
     }
 
+    void enterKeys_data()
+    {
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("rolls");
+        QTest::newRow("Return on the roll button")
+            << QStringLiteral("RollButton") << int(Qt::Key_Return) << true;
+        QTest::newRow("keypad Enter on the roll button")
+            << QStringLiteral("RollButton") << int(Qt::Key_Enter) << true;
+        QTest::newRow("Space on the roll button")
+            << QStringLiteral("RollButton") << int(Qt::Key_Space) << true;
+        for (const char* field : { "NumDice", "NumSides", "Modifier", "NumTimes", "MinimumRoll" }) {
+            QTest::addRow("Return in %s", field)
+                << QString::fromLatin1(field) << int(Qt::Key_Return) << false;
+            QTest::addRow("keypad Enter in %s", field)
+                << QString::fromLatin1(field) << int(Qt::Key_Enter) << false;
+        }
+    }
+    void enterKeys()
+    {
+        QFETCH(QString, focused);
+        QFETCH(int, key);
+        QFETCH(bool, rolls);
+        auto* control = form->findChild<QWidget*>(focused);
+        QVERIFY(control);
+        setNotepad(QString());
+        control->setFocus();
+        const Qt::KeyboardModifiers keypad = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        QTest::keyClick(control, Qt::Key(key), keypad);
+        QCOMPARE(!notepad().isEmpty(), rolls);
+        QCOMPARE(form->RollButton->isDefault(), false);
+    }
+
     void keyboardFocusAndKeys()
     {
         // Tab order: notepad, the dice frame, repeat count, button, modifier, minimum.

@@ -1,6 +1,7 @@
 #include "ui/main/Ormroll.h"
 
 #include "engine/RollNotation.h"
+#include "engine/RollSummary.h"
 #include "notepad/LinePieces.h"
 #include "ui/about/Abdb.h"
 #include "ui/access/AccessibleLineEdit.h"
@@ -10,6 +11,7 @@
 #include "ui/help/Htdb.h"
 #include "ui/main/FontColourDialog.h"
 #include "ui/main/NotepadRollMenu.h"
+#include "ui/notes/AccessibleNotepad.h"
 #include "ui/notes/NotepadLayout.h"
 #include "ui/notes/NotepadUndoKeys.h"
 #include "ui/widgets/HintController.h"
@@ -18,6 +20,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPrinter>
 #include <QScrollBar>
@@ -86,8 +89,9 @@ TForm1::TForm1(QWidget* parent)
     , notesFile(this, FileName)
 {
     Form1 = this;
-    // Before the first line edit and tab bar of the program are made.
+    // Before the first line edit, notepad and tab bar of the program are made.
     presentLineEditsWhole();
+    presentNotepadsByLine();
     presentTabBarsByName();
     setupUi(this);
     showTitle();
@@ -104,8 +108,10 @@ TForm1::TForm1(QWidget* parent)
     connectHandlers();
     new NotepadRollMenu(this);
     new NotepadUndoKeys(Memo1);
+    acceptFileDrops();
     nameAccessibleControls(*this);
     centralWidget()->installEventFilter(this);
+    RollButton->installEventFilter(this);
     FormCreate(this);
 }
 
@@ -204,7 +210,23 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         FormResize(this);
     if (openPresetMenu(watched, event))
         return true;
+    if (watched == RollButton && pressesFocusedButton(event)) {
+        RollButton->click();
+        return true;
+    }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool TForm1::pressesFocusedButton(const QEvent* event)
+{
+    // Qt presses a focused button on Enter only in a dialog. The roll button is no default
+    // button (Enter in a roll field must not roll), yet Enter on the button itself is the key a
+    // keyboard user tries first.
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* press = static_cast<const QKeyEvent*>(event);
+    const bool enter = press->key() == Qt::Key_Return || press->key() == Qt::Key_Enter;
+    return enter && (press->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 void TForm1::keepRollFormInView()
@@ -328,16 +350,13 @@ void TForm1::roll(const engine::RollRequest& request)
 
     const engine::RollOutput output = engine::ComposeRoll(request, options);
     appendLines(output.Lines, output.ClearFirst);
-    announceRoll(output.Lines);
+    announceRoll(output, options.MultilineRoll);
     emit rolled(request, output.Totals);
 }
 
-void TForm1::announceRoll(const std::vector<std::string>& lines)
+void TForm1::announceRoll(const engine::RollOutput& output, bool multiline)
 {
-    QStringList text;
-    for (const std::string& line : lines)
-        text.append(QString::fromStdString(line));
-    rollAnnouncer->announce(text.join(QLatin1Char('\n')));
+    rollAnnouncer->announce(QString::fromStdString(engine::SummariseRoll(output, multiline)));
 }
 
 void TForm1::appendLines(const std::vector<std::string>& lines, bool replaceNotes)
