@@ -216,18 +216,15 @@ def menus_read_as_menus(window):
         return ["no 'Roll them Bones' to start the menus from"]
     buttons[0].queryComponent().grabFocus()
     time.sleep(0.5)
-    gained = focus_after_keys(["alt+f", "Left", "Right", "Right"])
+    gained = focus_after_keys(["alt+f", "Left", "Right"])
     key("Escape")
     key("Escape")
-    failures = []
-    items = [name for role, name in gained if role == pyatspi.ROLE_MENU_ITEM]
-    for wanted in ("New", "Notebook Font ...", "Cut"):
-        if wanted not in items:
-            failures.append(f"no focus on the menu item '{wanted}' (focus went {gained})")
-    controls = [(role, name) for role, name in gained if role not in (pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_MENU)]
-    if controls:
-        failures.append(f"with a menu open the focus went to {controls} (all: {gained})")
-    return failures
+    # Each menu as it opens: its entry in the bar, then its first item.
+    wanted = [(pyatspi.ROLE_MENU_ITEM, name)
+              for name in ("File", "New", "Preferences", "Notebook Font ...", "File", "New")]
+    if gained != wanted:
+        return [f"Alt+F, Left, Right from the roll button: the focus went {gained}, not {wanted}"]
+    return []
 
 
 def help_text_caret(window):

@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -399,6 +400,37 @@ private slots:
         QTest::keyClick(field, Qt::Key_E, Qt::AltModifier);
         QTRY_VERIFY(form->Edit2->isVisible());
         form->Edit2->close();
+    }
+
+    // In the main window the menu bar takes Alt and a letter itself: the menu opens on its first
+    // item, with no activation of the window under it.
+    void altLetterOpensTheMenuOnItsFirstItem_data()
+    {
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("from the roll button") << QStringLiteral("RollButton");
+        QTest::newRow("from a roll field") << QStringLiteral("NumDice");
+        QTest::newRow("from the notepad") << QStringLiteral("Memo1");
+    }
+    void altLetterOpensTheMenuOnItsFirstItem()
+    {
+        QFETCH(QString, focused);
+        auto* control = form->findChild<QWidget*>(focused);
+        control->setFocus();
+        QSignalSpy activations(form->windowHandle(), &QWindow::activeChanged);
+        // On X11 Qt offers the key to the window as well as to the control, as here.
+        QKeyEvent offered(QEvent::ShortcutOverride, Qt::Key_F, Qt::AltModifier);
+        QApplication::sendEvent(form->windowHandle(), &offered);
+        QVERIFY(!form->File1->isVisible());
+        QCOMPARE(form->MainMenu1->activeAction(), nullptr);
+        QTest::keyClick(control, Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(form->File1->isVisible());
+        QCOMPARE(form->File1->activeAction(), form->New1);
+        QCOMPARE(activations.size(), 0);
+        // Escape closes the menu, and again leaves the menu bar for the control.
+        QTest::keyClick(form->File1, Qt::Key_Escape);
+        QTRY_VERIFY(!form->File1->isVisible());
+        QTest::keyClick(form->MainMenu1, Qt::Key_Escape);
+        QTRY_COMPARE(QApplication::focusWidget(), control);
     }
 
     void helpMenuShowsTheOtherWindows()
