@@ -172,6 +172,17 @@ def key(name):
     subprocess.run(["xdotool", "key", "--clearmodifiers", name], check=True)
 
 
+def focus_window(name):
+    """Gives the X input focus to the window of that name (with the mark of unsaved notes or not),
+    as a window manager would: keys typed with xdotool go there."""
+    found = subprocess.run(["timeout", str(WAIT_SECONDS), "xdotool", "search", "--sync", "--onlyvisible", "--name",
+                            f"^{name}\\*?$"], capture_output=True, text=True).stdout.split()
+    if found:
+        subprocess.run(["xdotool", "windowfocus", "--sync", found[0]], check=False)
+        # The program takes the activation in its own time.
+        time.sleep(1)
+
+
 def focus_after_keys(keys, settle=1000):
     """The (role, name) of every object that gained the focus while keys were typed, in order."""
     gained = []
@@ -183,7 +194,7 @@ def focus_after_keys(keys, settle=1000):
     def type_keys():
         for name in keys:
             key(name)
-            time.sleep(0.3)
+            time.sleep(1)
         GLib.timeout_add(settle, stop)
         return False
 
@@ -214,6 +225,7 @@ def menus_read_as_menus(window):
                if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name == "Roll them Bones"]
     if not buttons:
         return ["no 'Roll them Bones' to start the menus from"]
+    focus_window(MAIN_WINDOW)
     buttons[0].queryComponent().grabFocus()
     time.sleep(0.5)
     gained = focus_after_keys(["alt+f", "Left", "Right"])
@@ -242,6 +254,7 @@ def help_text_caret(window):
     if not texts:
         return "no text 'Dice help' in the help window"
     page = texts[0]
+    focus_window(HELP_WINDOW)
     page.queryComponent().grabFocus()
     time.sleep(0.5)
     text = page.queryText()
@@ -272,6 +285,7 @@ def help_text_caret(window):
 
 def odds_figures_by_tab():
     """A failure if Tab from the chart does not reach the statistics by name and value, or None."""
+    focus_window(ODDS_WINDOW)
     gained = focus_after_keys(["Tab", "Tab"])
     labels = [name for role, name in gained if role == pyatspi.ROLE_LABEL]
     if labels[:2] != list(ODDS_FIGURES):
