@@ -26,9 +26,9 @@ std::string_view diceOf(std::string_view result, std::int32_t total)
     return result.substr(0, result.size() - suffix.size());
 }
 
-} // namespace
-
-std::string PlainDescription(const std::string& description)
+// The roll's description without its braces and doubled blanks: "3x 4d6 -low" for
+// "3x { 4d6 -low }".
+std::string plainDescription(const std::string& description)
 {
     std::string plain;
     for (const char c : description) {
@@ -42,6 +42,8 @@ std::string PlainDescription(const std::string& description)
         plain.pop_back();
     return plain;
 }
+
+} // namespace
 
 std::string SummariseRoll(const RollOutput& output, bool multiline)
 {
@@ -58,7 +60,7 @@ std::string SummariseRoll(const RollOutput& output, bool multiline)
     }
     if (totals.empty())
         totals = "no totals";
-    return totals + "; " + PlainDescription(output.Description);
+    return totals + "; " + plainDescription(output.Description);
 }
 
 } // namespace engine

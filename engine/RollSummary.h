@@ -14,8 +14,4 @@ namespace engine {
 // ComposeRoll gave with multiline as its layout.
 std::string SummariseRoll(const RollOutput& output, bool multiline);
 
-// The roll's description without its braces and doubled blanks: "3x 4d6 -low" for
-// "3x { 4d6 -low }".
-std::string PlainDescription(const std::string& description);
-
 } // namespace engine

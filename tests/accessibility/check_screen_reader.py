@@ -12,7 +12,7 @@ keeps in its notification history), the roll's total first and on one line for a
 It checks that the notepad's second line lies below its first, as flat review reads it. Typing
 with xdotool where it is installed: Alt+F, Left and Right from the roll button move the focus over
 the highlighted menu items and never back to a control of the window; the help page "Dice" has a
-caret that Down moves a line on. Last it opens the odds window through the Help menu, gives the
+caret that Down moves a line on, and the help's tab list names its current tab as it is entered. Last it opens the odds window through the Help menu, gives the
 focus to the chart's list of totals and checks that the focus ends on the current total, the one
 a screen reader then reads, and that Tab goes on to the statistics. Exits 0 when all of it
 happened, 1 otherwise, saying what was missing.
@@ -274,12 +274,30 @@ def help_text_caret(window):
     pyatspi.Registry.registerEventListener(heard, "object:text-caret-moved")
     run_events(down)
     pyatspi.Registry.deregisterEventListener(heard, "object:text-caret-moved")
-    key("Escape")
     lines = text.getText(0, -1).split("\n")
     caret = text.caretOffset
     line = text.getTextAtOffset(caret, pyatspi.TEXT_BOUNDARY_LINE_START)[0].rstrip("\n")
     if not moved or caret != len(lines[0]) + len(lines[1]) + 2 or line != lines[2]:
         return f"Down twice on 'Dice help': caret moves {moved}, caret at {caret}, line {line!r}"
+    # The tab list, entered, names the page it shows.
+    tab_lists = [node for node in descendants(help_window) if node.getRole() == pyatspi.ROLE_PAGE_TAB_LIST]
+    gained = []
+
+    def heard_tab(event):
+        if event.detail1:
+            gained.append((event.source.getRole(), event.source.name))
+
+    def enter_tabs():
+        tab_lists[0].queryComponent().grabFocus()
+        GLib.timeout_add(1000, stop)
+        return False
+
+    pyatspi.Registry.registerEventListener(heard_tab, "object:state-changed:focused")
+    run_events(enter_tabs)
+    pyatspi.Registry.deregisterEventListener(heard_tab, "object:state-changed:focused")
+    key("Escape")
+    if not gained or gained[-1] != (pyatspi.ROLE_PAGE_TAB, "Dice"):
+        return f"entering the help's tab list, the focus went {gained}, not last to the tab 'Dice'"
     return None
 
 

@@ -3,7 +3,6 @@
 #include "ui/access/AccessibleParts.h"
 
 #include <QAccessibleWidget>
-#include <QFocusEvent>
 #include <QTabBar>
 #include <QTimer>
 
