@@ -3,6 +3,8 @@
 // once, the odds chart as a list of its totals, the target's chances.
 #include "app/WindowLinks.h"
 #include "engine/RollEngine.h"
+#include "notepad/NotepadCapacity.h"
+#include "notepad/NotepadError.h"
 #include "tests/ui/UserActions.h"
 #include "ui/about/Abdb.h"
 #include "ui/access/Announcer.h"
@@ -18,6 +20,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabBar>
@@ -587,6 +590,23 @@ private slots:
         text->selection(0, &selectedFrom, &selectedTo);
         QCOMPARE(selectedFrom, 0);
         QCOMPARE(selectedTo, 18);
+    }
+
+    // A reader's edits go in as typing does, within the notepad's capacity or not at all.
+    void notepadEditsByAReaderKeepTheCapacity()
+    {
+        form->Memo1->setPlainText(QStringLiteral("one\ntwo"));
+        const auto restore = qScopeGuard([this] { form->Memo1->setCapacity(notepad::kNotepadCapacity); });
+        form->Memo1->setCapacity({ 1000, 3, 100 });
+        QAccessibleEditableTextInterface* edit = accessible(form->Memo1)->editableTextInterface();
+        QVERIFY(edit);
+        edit->insertText(3, QStringLiteral(" more"));
+        edit->replaceText(0, 3, QStringLiteral("ONE"));
+        edit->deleteText(8, 248);
+        QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("ONE more"));
+        QVERIFY_THROWS_EXCEPTION(
+            notepad::TextExceedsCapacity, edit->insertText(0, QStringLiteral("a\nb\nc\n")));
+        QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("ONE more"));
     }
 
     // The help window's tabs, under the bar's own name: each named by its page and pressed to
