@@ -487,7 +487,7 @@ private slots:
         const QString luck = QStringLiteral(
             "Luck of the last roll: 2: at least as high in 100 % of rolls, at most as high in 2.8 %");
         QCOMPARE(announced.first().first().toString(), luck);
-        QTest::qWait(20);
+        QCoreApplication::processEvents(); // where a second one would come from
         QCOMPARE(announced.size(), 1);
 
         fresh.activateWindow();

@@ -503,7 +503,7 @@ private slots:
             QCOMPARE(form->currentFileName(), path("dropped.txt"));
             QCOMPARE(title(), QStringLiteral("Orm's Dice Roller - dropped.txt"));
         } else {
-            QTest::qWait(50); // an open would come from the event loop
+            QCoreApplication::processEvents(); // where an open would come from
             QVERIFY(notepad() != QStringLiteral("dropped notes\nsecond line"));
             QCOMPARE(form->currentFileName(), QString());
         }
