@@ -1,16 +1,27 @@
-// Start-up and shutdown: the application, then the windows in their fixed order, then the
-// event loop until the main window is closed.
+// Start-up and shutdown: the command line, the application, then the windows in their fixed order,
+// then the event loop until the main window is closed.
 #include "app/WindowLinks.h"
+#include "common/ProgramVersion.h"
 #include "ui/about/Abdb.h"
 #include "ui/help/Htdb.h"
+#include "ui/widgets/CommandLine.h"
 #include "ui/widgets/DiceApplication.h"
 #include "ui/widgets/MainIcon.h"
+
+#include <QFileInfo>
+#include <QTimer>
 
 #include <memory>
 
 int main(int argc, char* argv[])
 {
+    QCoreApplication::setApplicationVersion(QStringLiteral(DICE_VERSION));
+    if (const std::optional<int> answered = answerInTerminal(argc, argv))
+        return *answered;
     DiceApplication app(argc, argv);
+    const std::optional<QString> file = fileToOpen(QCoreApplication::arguments());
+    if (!file)
+        return UsageErrorStatus;
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.TamblersDiceRoller"));
     // The main window shows itself at the end of its construction; the about box, the help
     // window and the odds window wait hidden. They are destroyed in the reverse order.
@@ -25,5 +36,12 @@ int main(int argc, char* argv[])
     HelpDB = helpWindow.get();
     const auto oddsWindow = std::make_unique<TOddsWindow>();
     linkOddsWindow(*mainWindow, *oddsWindow);
+    // A file named on the command line opens from the event loop, where a file that cannot be
+    // read is told in the error box, as for File, Open ...
+    if (!file->isEmpty()) {
+        const QString path = QFileInfo(*file).absoluteFilePath();
+        QTimer::singleShot(
+            0, mainWindow.get(), DiceApplication::guarded([&mainWindow, path] { mainWindow->openFile(path); }));
+    }
     return app.exec();
 }

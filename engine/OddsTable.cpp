@@ -1,7 +1,7 @@
 #include "engine/OddsTable.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <numeric>
 #include <string>
 
@@ -32,15 +32,29 @@ std::string percentage(double chance, int decimals)
         return "0";
     if (chance >= 1)
         return "100";
+    // The C library's printf takes its decimal point from the process's locale, which a desktop
+    // program sets from the user's: a notepad table and dice-roll would then write different
+    // text. to_chars writes the one fixed form whatever the locale.
     char text[32];
-    std::snprintf(text, sizeof text, "%.*f", decimals, chance * 100);
-    const std::string shown = text;
+    const std::to_chars_result end
+        = std::to_chars(text, text + sizeof text, chance * 100, std::chars_format::fixed, decimals);
+    const std::string shown(text, end.ptr);
     const std::string zeros(std::size_t(decimals), '0');
     if (shown == "0." + zeros)
         return "<0." + zeros.substr(1) + "1";
     if (shown == "100." + zeros)
         return ">99." + std::string(std::size_t(decimals), '9');
     return shown;
+}
+
+// value with two decimals; "0.00" for a negative value that rounds to zero.
+std::string twoDecimals(double value)
+{
+    char text[32];
+    const std::to_chars_result end
+        = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+    const std::string shown(text, end.ptr);
+    return shown == "-0.00" ? "0.00" : shown;
 }
 
 } // namespace
@@ -96,6 +110,13 @@ std::vector<std::string> OddsTableLines(const std::string& description, const Ro
     if (first > 0 || last + 1 < odds.Chance.size())
         lines.push_back("Totals left out at either end have less than 0.0001% together.");
     return lines;
+}
+
+std::string StatisticsLine(const RollDistribution& odds)
+{
+    return "Mean: " + twoDecimals(odds.Mean) + "; Standard deviation: " + twoDecimals(odds.StandardDeviation)
+        + "; Median: " + std::to_string(odds.Median) + "; Lowest: " + std::to_string(odds.Lowest)
+        + "; Highest: " + std::to_string(odds.highest());
 }
 
 std::string FormatShare(double chance)

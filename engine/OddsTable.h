@@ -21,6 +21,10 @@ std::string FormatChance(double chance);
 // so; a long table lists neighbouring totals together, "1000 to 1009", in at most 200 rows.
 std::vector<std::string> OddsTableLines(const std::string& description, const RollDistribution& odds);
 
+// The roll's statistics on one line, as the odds window shows them:
+// "Mean: 7.00; Standard deviation: 2.42; Median: 7; Lowest: 2; Highest: 12".
+std::string StatisticsLine(const RollDistribution& odds);
+
 // A share of all rolls as a percentage with one decimal, "27.2"; "<0.1" and ">99.9" for a share
 // that is neither none nor all yet would show as one of them, "0" and "100" for none and all.
 std::string FormatShare(double chance);

@@ -160,6 +160,7 @@ RollOutput ComposeRoll(const RollRequest& request, const RollOptions& options)
     const RollNumbers roll = ReadRollNumbers(request);
     RollOutput output;
     output.ClearFirst = options.ClearBeforeRoll;
+    output.Description = DescribeRoll(request, roll);
     const std::size_t repetitions = std::size_t(roll.NumTimes > 0 ? roll.NumTimes : 0);
     if (options.MultilineRoll)
         output.Lines.reserve(repetitions + 1);

@@ -53,6 +53,8 @@ struct RollOptions {
 
 struct RollOutput {
     bool ClearFirst = false;
+    // The roll's description, "7x { 4d6 -low }", as the lines give it.
+    std::string Description;
     std::vector<std::string> Lines;
     // Each repetition's total, in roll order, as its result text shows it.
     std::vector<std::int32_t> Totals;

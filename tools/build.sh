@@ -28,12 +28,14 @@ run_packages=(
 # The test suite: a virtual display, windows found and keys typed on it, a Wayland compositor
 # and Qt's Wayland platform (weston runs in a window of the virtual display and takes its
 # keyboard from there, so xdotool types into the Wayland windows too), PDF files read back, the
-# desktop entry and the AppStream metadata checked.
+# desktop entry and the AppStream metadata checked; glibc's locale sources, from which a test makes
+# the German locale it shows the odds window in.
 test_packages=(
     xvfb xauth xdotool x11-utils
     weston qt6-wayland
     poppler-utils
     desktop-file-utils appstream
+    locales
 )
 # A print server with a queue that prints into PDF files, for the printing checks in CI
 # (.ci/run starts it); without it those checks skip.

@@ -14,8 +14,8 @@ the braille display ("BRAILLE LINE"), and checks the parts that are the program'
   - the braille line shows the control's name and a field's whole value;
   - nothing is said about selected or unselected text: the selection a field makes as Tab enters
     it is the field's habit, not news;
-  - the roll is spoken as a notification, its dice and total as rolled, shown whole on the
-    braille line, and handed on by speech-dispatcher to its output module.
+  - the roll is spoken as a notification, its total first and then its dice as rolled, shown
+    whole on the braille line, and handed on by speech-dispatcher to its output module.
 
 Orca's own words around ours ("text", "push button", "panel", punctuation) are left to Orca.
 Exits 0 when all of it was heard; 1 naming what was wrong and what Orca said; 77 when Orca,
@@ -57,8 +57,9 @@ FORWARD = [
 ]
 # A roll field's description ends with the key that opens its presets.
 FIELD_DESCRIPTION = "menu key: presets"
-# The announcement of a roll of the form's dice: the roll, then the dice and their total.
-ROLL = re.compile(r"\{ 2d6 *\}\n1: (\d+)\+(\d+) = (\d+)")
+# The announcement of a roll of the form's dice, on one line as a braille display shows it best:
+# the total first, then the dice, then the roll's shorthand.
+ROLL = re.compile(r"(\d+) \((\d+)\+(\d+)\); 2d6")
 # What Orca says of a text selection that changes.
 SELECTION_TALK = re.compile(r"\b(un)?selected\b", re.IGNORECASE)
 
@@ -307,13 +308,13 @@ def listen(program, folder):
         output = log.since(mark)
         spoken = speech_of(output)
         at, roll = next((i, ROLL.search(text)) for i, text in enumerate(spoken) if ROLL.search(text))
-        first, second, total = (int(number) for number in roll.groups())
+        total, first, second = (int(number) for number in roll.groups())
         if not (1 <= first <= 6 and 1 <= second <= 6 and first + second == total):
             failures.append(f"the roll was read as {roll.group(0)!r}\n" + describe(output))
         # Orca tells the role of an object that shows itself without taking the focus.
         if not any("notification" in text for text in spoken[:at] + [spoken[at][:roll.start()]]):
             failures.append("the roll was not spoken as a notification\n" + describe(output))
-        result = roll.group(0).split("\n")[-1]
+        result = roll.group(0)
         deadline = time.monotonic() + WAIT_SECONDS
         while not (os.path.exists(handed_on) and result in open(handed_on).read()):
             if time.monotonic() > deadline:

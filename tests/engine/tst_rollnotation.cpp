@@ -2,6 +2,7 @@
 // and refusing bad or oversized rolls without touching the generator.
 #include "engine/RollEngine.h"
 #include "engine/RollNotation.h"
+#include "engine/RollSummary.h"
 #include "tests/engine/DiceFixture.h"
 
 #include <QtTest>
@@ -72,6 +73,8 @@ private slots:
     void refused();
     void diceBound_data();
     void diceBound();
+    void summaryLeadsWithTheTotals_data();
+    void summaryLeadsWithTheTotals();
 };
 
 void TestRollNotation::init()
@@ -492,6 +495,57 @@ void TestRollNotation::diceBound()
         tooLarge = true;
     }
     QCOMPARE(tooLarge, refused);
+}
+
+void TestRollNotation::summaryLeadsWithTheTotals_data()
+{
+    QTest::addColumn<RollRequest>("request");
+    QTest::addColumn<RollOptions>("options");
+    QTest::addColumn<QList<int>>("faces");
+    QTest::addColumn<QString>("summary");
+
+    RollRequest threeDice = defaults();
+    threeDice.NumDice = "3";
+    for (const bool multiline : { true, false }) {
+        const char* layout = multiline ? "heading and lines" : "one line";
+        QTest::addRow("one repetition, each die, %s", layout)
+            << threeDice << options(true, multiline) << QList<int> { 6, 2, 4 } << "12 (6+2+4); 3d6";
+        QTest::addRow("one repetition, total only, %s", layout)
+            << threeDice << options(false, multiline) << QList<int> { 6, 2, 4 } << "12; 3d6";
+    }
+    RollRequest dropped = defaults();
+    dropped.NumDice = "4";
+    dropped.DropLow = true;
+    QTest::newRow("dropped die in brackets")
+        << dropped << options(true, true) << QList<int> { 3, 5, 1, 6 } << "14 (3+5+[1]+6); 4d6 -low";
+    dropped.NumTimes = "3";
+    QTest::newRow("several repetitions give their totals only")
+        << dropped << options(true, true) << QList<int> { 3, 5, 1, 6, 1, 2, 3, 4, 6, 6, 5, 1 }
+        << "14, 9, 17; 3x 4d6 -low";
+    QTest::newRow("several repetitions on one line")
+        << dropped << options(true, false) << QList<int> { 3, 5, 1, 6, 1, 2, 3, 4, 6, 6, 5, 1 }
+        << "14, 9, 17; 3x 4d6 -low";
+    RollRequest none = defaults();
+    none.NumTimes = "0";
+    QTest::newRow("no repetitions") << none << options(true, true) << QList<int> {} << "no totals; 2d6";
+    RollRequest modified = defaults();
+    modified.Modifier = "-2";
+    modified.MinimumRoll = "3";
+    QTest::newRow("modifier and minimum")
+        << modified << options(true, true) << QList<int> { 1, 2 } << "3 (1+2); 2d6-2 >= 3";
+}
+
+void TestRollNotation::summaryLeadsWithTheTotals()
+{
+    QFETCH(RollRequest, request);
+    QFETCH(RollOptions, options);
+    QFETCH(QList<int>, faces);
+    QFETCH(QString, summary);
+    replayFaces(faces, 6);
+    const engine::RollOutput output = ComposeRoll(request, options);
+    const QString text = QString::fromStdString(engine::SummariseRoll(output, options.MultilineRoll));
+    QCOMPARE(text, summary);
+    QVERIFY(!text.contains(u'\n'));
 }
 
 QTEST_GUILESS_MAIN(TestRollNotation)

@@ -2,6 +2,9 @@
 // each control is called and how it is described, no two alike in a window, the roll read out
 // once, the odds chart as a list of its totals, the target's chances.
 #include "app/WindowLinks.h"
+#include "engine/RollEngine.h"
+#include "notepad/NotepadCapacity.h"
+#include "notepad/NotepadError.h"
 #include "tests/ui/UserActions.h"
 #include "ui/about/Abdb.h"
 #include "ui/access/Announcer.h"
@@ -16,6 +19,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabBar>
@@ -219,36 +224,47 @@ private slots:
         }
     }
 
+    // A braille display shows the start of the announcement: the totals lead, on one line, and
+    // the notepad keeps its own lines. From generator state 0 six-sided dice show 1, 1, 6, 2, 2, 5.
     void rollIsAnnouncedOnce_data()
     {
         QTest::addColumn<bool>("multiline");
         QTest::addColumn<QString>("times");
-        QTest::newRow("one line") << false << QStringLiteral("3");
-        QTest::newRow("heading and three lines") << true << QStringLiteral("3");
+        QTest::addColumn<QString>("announcement");
+        QTest::addColumn<QString>("notepad");
+        QTest::newRow("one line") << false << QStringLiteral("3") << QStringLiteral("2, 8, 7; 3x 2d6")
+                                  << QStringLiteral("3x { 2d6  } 1+1 = 2, 6+2 = 8, 2+5 = 7");
+        QTest::newRow("heading and three lines")
+            << true << QStringLiteral("3") << QStringLiteral("2, 8, 7; 3x 2d6")
+            << QStringLiteral("Dice Roll: 3x { 2d6  }\n1: 1+1 = 2\n2: 6+2 = 8\n3: 2+5 = 7");
+        QTest::newRow("heading and one line") << true << QStringLiteral("1") << QStringLiteral("2 (1+1); 2d6")
+                                              << QStringLiteral("Dice Roll: { 2d6  }\n1: 1+1 = 2");
     }
     void rollIsAnnouncedOnce()
     {
         QFETCH(bool, multiline);
         QFETCH(QString, times);
+        QFETCH(QString, announcement);
+        QFETCH(QString, notepad);
         form->MultilineRoll1->setChecked(multiline);
         form->NumTimes->setText(times);
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         form->RollButton->setFocus();
         QSignalSpy announced(form->announcer(), &Announcer::announced);
+        engine::Seeded = true;
+        engine::GeneratorState = 0;
         QTest::keyClick(form->RollButton, Qt::Key_Space);
 
         // The notepad was emptied first: its text is the roll's lines.
-        QString rolled = form->Memo1->toPlainText();
-        QVERIFY(rolled.endsWith(u'\n'));
-        rolled.chop(1);
+        QCOMPARE(form->Memo1->toPlainText(), notepad + u'\n');
         // Orca brailles the notification's label and keeps it in its history.
         QAccessibleInterface* label = accessible(form->announcer())->child(0);
         QVERIFY(label);
         QCOMPARE(label->role(), QAccessible::StaticText);
-        QCOMPARE(label->text(QAccessible::Name), rolled);
+        QCOMPARE(label->text(QAccessible::Name), announcement);
         QCOMPARE(announced.size(), 1);
-        QCOMPARE(announced.first().first().toString(), rolled);
+        QCOMPARE(announced.first().first().toString(), announcement);
         QCOMPARE(QApplication::focusWidget(), form->RollButton);
     }
 
@@ -456,6 +472,47 @@ private slots:
             QStringLiteral("7: 16.6667%, at least 58.3333%"));
     }
 
+    // After the chart's list, Tab reaches each figure the window shows as read-only text, read by
+    // its caption and value, the luck of a roll last; empty figures are no stops. The luck of each
+    // roll marked on the chart is told once.
+    void oddsFiguresReachedByTab()
+    {
+        TOddsWindow fresh;
+        linkOddsWindow(*form, fresh);
+        fresh.showOdds();
+        QVERIFY(QTest::qWaitForWindowActive(&fresh));
+        QSignalSpy announced(fresh.ChanceAnnouncer, &Announcer::announced);
+        engine::Seeded = true;
+        engine::GeneratorState = 0; // 1 + 1
+        form->RollButton->click();
+        QTRY_COMPARE(announced.size(), 1);
+        const QString luck = QStringLiteral(
+            "Luck of the last roll: 2: at least as high in 100 % of rolls, at most as high in 2.8 %");
+        QCOMPARE(announced.first().first().toString(), luck);
+        QCoreApplication::processEvents(); // where a second one would come from
+        QCOMPARE(announced.size(), 1);
+
+        fresh.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&fresh));
+        fresh.Chart->setFocus();
+        const QStringList read { QStringLiteral("Mean: 7.00"), QStringLiteral("Standard deviation: 2.42"),
+            QStringLiteral("Median: 7"), QStringLiteral("Lowest: 2"), QStringLiteral("Highest: 12"),
+            QStringLiteral("In one repetition: 58.3333%"), QStringLiteral("Repeated once: 58.3333%"), luck };
+        for (const QString& name : read) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QAccessibleInterface* figure = accessible(QApplication::focusWidget());
+            QCOMPARE(figure->text(QAccessible::Name), name);
+            QCOMPARE(figure->role(), QAccessible::StaticText);
+            QVERIFY(figure->state().focused);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), fresh.Target);
+        // A new roll on the form takes the marks and the luck away: no stop for the empty line.
+        form->NumDice->setText(QStringLiteral("3"));
+        QVERIFY(fresh.Luck->text().isEmpty());
+        QCOMPARE(fresh.Luck->focusPolicy(), Qt::NoFocus);
+    }
+
     void targetChancesFollowTheTarget()
     {
         form->NumTimes->setText(QStringLiteral("3"));
@@ -490,6 +547,68 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QVERIFY(QApplication::focusWidget() != odds->Problem);
         }
+    }
+
+    // Flat review reads the notepad line by line: each line's characters lie below the line
+    // before. Offsets a reader asks for past either end are kept inside the text.
+    void notepadReadsLineByLine()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("out of range")));
+        form->Memo1->setPlainText(QStringLiteral("first\nsecond\nthird"));
+        QAccessibleTextInterface* text = accessible(form->Memo1)->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->characterCount(), 18);
+        QCOMPARE(text->text(0, 18), QStringLiteral("first\nsecond\nthird"));
+        const QRect first = text->characterRect(0);
+        const QRect second = text->characterRect(6);
+        const QRect third = text->characterRect(13);
+        QVERIFY(!first.isEmpty() && !second.isEmpty() && !third.isEmpty());
+        QCOMPARE_GE(second.top(), first.bottom());
+        QCOMPARE_GE(third.top(), second.bottom());
+        QCOMPARE(second.left(), first.left());
+        QCOMPARE_GT(text->characterRect(7).left(), second.left());
+        QCOMPARE(text->offsetAtPoint(second.center()), 6);
+        int start = -1, end = -1;
+        QCOMPARE(text->textAtOffset(8, QAccessible::LineBoundary, &start, &end), QStringLiteral("second\n"));
+        QCOMPARE(start, 6);
+        QCOMPARE(end, 13);
+
+        QCOMPARE(text->characterRect(18), QRect());
+        QCOMPARE(text->characterRect(248), QRect());
+        QCOMPARE(text->text(-3, 248), QStringLiteral("first\nsecond\nthird"));
+        text->textAtOffset(248, QAccessible::LineBoundary, &start, &end);
+        QCOMPARE(end, 18);
+        for (const auto boundary : { QAccessible::CharBoundary, QAccessible::WordBoundary,
+                 QAccessible::SentenceBoundary, QAccessible::ParagraphBoundary }) {
+            text->textAtOffset(248, boundary, &start, &end);
+            QCOMPARE(end, 18);
+            QCOMPARE(text->textBeforeOffset(248, boundary, &start, &end).isEmpty(), false);
+            text->textAfterOffset(248, boundary, &start, &end);
+        }
+        text->setCursorPosition(248);
+        QCOMPARE(text->cursorPosition(), 18);
+        text->setSelection(0, -1, 248);
+        int selectedFrom = -1, selectedTo = -1;
+        text->selection(0, &selectedFrom, &selectedTo);
+        QCOMPARE(selectedFrom, 0);
+        QCOMPARE(selectedTo, 18);
+    }
+
+    // A reader's edits go in as typing does, within the notepad's capacity or not at all.
+    void notepadEditsByAReaderKeepTheCapacity()
+    {
+        form->Memo1->setPlainText(QStringLiteral("one\ntwo"));
+        const auto restore = qScopeGuard([this] { form->Memo1->setCapacity(notepad::kNotepadCapacity); });
+        form->Memo1->setCapacity({ 1000, 3, 100 });
+        QAccessibleEditableTextInterface* edit = accessible(form->Memo1)->editableTextInterface();
+        QVERIFY(edit);
+        edit->insertText(3, QStringLiteral(" more"));
+        edit->replaceText(0, 3, QStringLiteral("ONE"));
+        edit->deleteText(8, 248);
+        QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("ONE more"));
+        QVERIFY_THROWS_EXCEPTION(
+            notepad::TextExceedsCapacity, edit->insertText(0, QStringLiteral("a\nb\nc\n")));
+        QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("ONE more"));
     }
 
     // The help window's tabs, under the bar's own name: each named by its page and pressed to

@@ -11,18 +11,21 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QCompleter>
-#include <QProgressDialog>
-#include <QPushButton>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <QTextBlock>
 #include <QTest>
+#include <QTextBlock>
+#include <QUrl>
 #include <QWindow>
 #include <functional>
 #include <memory>
@@ -277,16 +280,52 @@ private slots:
         QCOMPARE(notepad(), QStringLiteral("second"));
     }
 
+    // Qt's own dialog and the desktop's (GTK's through its platform theme, or a portal's) list by
+    // the patterns in a filter's last parentheses; the desktop's match them with letter case.
+    void dialogFiltersMatchAnyLetterCase_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("Open") << false;
+        QTest::newRow("Save as") << true;
+    }
     void dialogFiltersMatchAnyLetterCase()
     {
-        for (const char* name : { "lower.txt", "UPPER.TXT", "roll.log", "plain" })
+        QFETCH(bool, save);
+        for (const char* name : { "lower.txt", "UPPER.TXT", "Mixed.Txt", "roll.log", "plain", "txt" })
             writeBytes(path(name), "x");
-        QStringList listed;
         answerNextModal([&](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             QVERIFY(dialog);
             const auto close = qScopeGuard([dialog] { dialog->reject(); }); // also when a check fails
-            QCOMPARE(dialog->nameFilters(), (QStringList { "Text files (*.TXT)", "All files (*.*)" }));
+            // What the user reads: the descriptions, each with the pattern they know.
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            QVERIFY(types);
+            QCOMPARE(types->count(), 2);
+            QCOMPARE(types->itemText(0), QStringLiteral("Text files (*.TXT)"));
+            QCOMPARE(types->itemText(1), QStringLiteral("All files (*.*)"));
+            // What a desktop's dialog is given: patterns matched with letter case, as GTK does.
+            const QRegularExpression filterSyntax(QStringLiteral("^(.*)\\(([^()]*)\\)$"));
+            const auto listedBy = [&](int filter) {
+                const QRegularExpressionMatch parts = filterSyntax.match(dialog->nameFilters().at(filter));
+                QStringList names;
+                for (const char* name :
+                    { "lower.txt", "UPPER.TXT", "Mixed.Txt", "roll.log", "plain", "txt" }) {
+                    for (const QString& pattern : parts.captured(2).split(u' ', Qt::SkipEmptyParts)) {
+                        if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern))
+                                .match(QString::fromLatin1(name))
+                                .hasMatch()) {
+                            names << QString::fromLatin1(name);
+                            break;
+                        }
+                    }
+                }
+                return names;
+            };
+            QCOMPARE(listedBy(0), (QStringList { "lower.txt", "UPPER.TXT", "Mixed.Txt" }));
+            QCOMPARE(listedBy(1),
+                (QStringList { "lower.txt", "UPPER.TXT", "Mixed.Txt", "roll.log", "plain", "txt" }));
+
+            // Qt's own dialog lists the same.
             dialog->setDirectory(folder->path());
             auto* files = dialog->findChild<QFileSystemModel*>();
             QVERIFY(files);
@@ -298,16 +337,18 @@ private slots:
                 names.sort();
                 return names;
             };
-            QTRY_COMPARE(shown(), (QStringList { "UPPER.TXT", "lower.txt" }));
+            QTRY_COMPARE(shown(), (QStringList { "Mixed.Txt", "UPPER.TXT", "lower.txt" }));
             // As the user picks it from the list of file types.
-            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-            QVERIFY(types);
             types->setCurrentIndex(1);
             emit types->activated(1);
             emit types->textActivated(types->currentText());
-            QTRY_COMPARE(shown(), (QStringList { "UPPER.TXT", "lower.txt", "plain", "roll.log" }));
+            QTRY_COMPARE(
+                shown(), (QStringList { "Mixed.Txt", "UPPER.TXT", "lower.txt", "plain", "roll.log", "txt" }));
         });
-        form->Load1Click(form->Load1);
+        if (save)
+            form->Saveas1Click(form->Saveas1);
+        else
+            form->Load1Click(form->Load1);
     }
 
     void typedCharacterOutsideWindows1252AsksForUtf8()
@@ -403,6 +444,89 @@ private slots:
         else
             QCOMPARE(notepad(), typed);
         QCOMPARE(form->isWindowModified(), button != QMessageBox::Save && notepad() == typed);
+    }
+
+    // A file dropped from a file manager opens as File, Open would, after the question about
+    // unsaved notes; text, and a link to elsewhere, go in as text, as before.
+    void droppedFileOpens_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("dropped");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("opens");
+        const int noQuestion = int(QMessageBox::NoButton);
+        for (const char* target : { "notepad", "roll field", "window" }) {
+            QTest::addRow("file on the %s", target) << target << "file" << noQuestion << true;
+            QTest::addRow("file on the %s, unsaved notes discarded", target)
+                << target << "file" << int(QMessageBox::Discard) << true;
+            QTest::addRow("file on the %s, cancelled", target)
+                << target << "file" << int(QMessageBox::Cancel) << false;
+        }
+        QTest::newRow("text on the notepad") << "notepad"
+                                             << "text" << noQuestion << false;
+        QTest::newRow("web link on the notepad") << "notepad"
+                                                 << "link" << noQuestion << false;
+    }
+    void droppedFileOpens()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, dropped);
+        QFETCH(int, answer);
+        QFETCH(bool, opens);
+        writeBytes(path("dropped.txt"), "dropped notes\r\nsecond line");
+        form->Memo1->setPlainText(QStringLiteral("mine"));
+        // Typed notes, unsaved, are asked about.
+        form->Memo1->document()->setModified(answer != int(QMessageBox::NoButton));
+        if (answer != int(QMessageBox::NoButton))
+            answerQuestion(QStringLiteral("Save changes to the notes?"), QMessageBox::StandardButton(answer));
+
+        auto* data = new QMimeData; // the drop's, owned by the drag that carries it
+        if (dropped == QLatin1String("file"))
+            data->setUrls({ QUrl::fromLocalFile(path("dropped.txt")) });
+        else if (dropped == QLatin1String("link"))
+            data->setUrls({ QUrl(QStringLiteral("https://www.example.org/notes.txt")) });
+        if (dropped != QLatin1String("file"))
+            data->setText(QStringLiteral("text"));
+        QWidget* onto = target == QLatin1String("notepad") ? form->Memo1->viewport()
+            : target == QLatin1String("roll field")        ? static_cast<QWidget*>(form->NumDice)
+                                                           : form.get();
+        const QPoint at = onto->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(onto, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(onto, &drop);
+        QVERIFY(drop.isAccepted());
+
+        if (opens) {
+            QTRY_COMPARE(notepad(), QStringLiteral("dropped notes\nsecond line"));
+            QCOMPARE(form->currentFileName(), path("dropped.txt"));
+            QCOMPARE(title(), QStringLiteral("Orm's Dice Roller - dropped.txt"));
+        } else {
+            QCoreApplication::processEvents(); // where an open would come from
+            QVERIFY(notepad() != QStringLiteral("dropped notes\nsecond line"));
+            QCOMPARE(form->currentFileName(), QString());
+        }
+        QCOMPARE(form->NumDice->text(), QStringLiteral("2"));
+        delete data;
+    }
+
+    // The file named on the command line takes the same road.
+    void openFileAsksAndReportsAsOpenDoes()
+    {
+        form->Memo1->setPlainText(QStringLiteral("mine"));
+        form->Memo1->document()->setModified(true);
+        answerQuestion(QStringLiteral("Save changes to the notes?"), QMessageBox::Cancel);
+        form->openFile(path("missing.txt"));
+        QCOMPARE(notepad(), QStringLiteral("mine"));
+        form->Memo1->document()->setModified(false);
+        QString message;
+        acceptNextMessageBox(message);
+        QMetaObject::invokeMethod(
+            form.get(), [this] { form->openFile(path("missing.txt")); }, Qt::QueuedConnection);
+        QTRY_VERIFY(!message.isEmpty());
+        QVERIFY2(message.contains(QStringLiteral("missing.txt")), qPrintable(message));
+        QCOMPARE(notepad(), QStringLiteral("mine"));
     }
 
     void nothingAsksWithoutUnsavedChanges()

@@ -2,6 +2,7 @@
 
 #include "tests/TestRun.h"
 
+#include <QAccessible>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -24,9 +25,13 @@ private slots:
     void hiddenAfterCreationThenShownAtItsStoredPlace();
     void pageAndPlaceKeptAfterClosingAndReopening();
     void showHelpOnAVisibleWindowChangesNothing();
+    void escapeClosesFromEveryPage_data();
+    void escapeClosesFromEveryPage();
     void frameToldToTheWindowManager();
     void textBoxes_data();
     void textBoxes();
+    void arrowKeysMoveACaretOnEveryPage_data();
+    void arrowKeysMoveACaretOnEveryPage();
     void helpTexts_data();
     void helpTexts();
     void quotedLines_data();
@@ -117,6 +122,29 @@ void TestHelpWindow::pageAndPlaceKeptAfterClosingAndReopening()
     QVERIFY(help->MenusHelp->toPlainText().startsWith(QStringLiteral("my own note")));
 }
 
+void TestHelpWindow::escapeClosesFromEveryPage_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("Dice, read-only") << int(Dice);
+    QTest::newRow("Notepad, read-only") << int(Notepad);
+    QTest::newRow("Menus, editable") << int(Menus);
+}
+
+void TestHelpWindow::escapeClosesFromEveryPage()
+{
+    QFETCH(int, page);
+    showActive();
+    help->TabbedNotebook1->setCurrentIndex(page);
+    textBox(page)->setFocus();
+    const QString text = textBox(page)->toPlainText();
+    QTest::keyClick(textBox(page), Qt::Key_Escape);
+    QVERIFY(!help->isVisible());
+    QCOMPARE(textBox(page)->toPlainText(), text);
+    // It comes back on the same page.
+    showActive();
+    QCOMPARE(help->TabbedNotebook1->currentIndex(), page);
+}
+
 void TestHelpWindow::showHelpOnAVisibleWindowChangesNothing()
 {
     showActive();
@@ -201,6 +229,39 @@ void TestHelpWindow::textBoxes()
         QVERIFY(box->hasFocus());
         QCOMPARE(box->toPlainText(), before);
     }
+}
+
+void TestHelpWindow::arrowKeysMoveACaretOnEveryPage_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("Dice, read-only") << int(Dice);
+    QTest::newRow("Notepad, read-only") << int(Notepad);
+    QTest::newRow("Menus, editable") << int(Menus);
+}
+
+void TestHelpWindow::arrowKeysMoveACaretOnEveryPage()
+{
+    QFETCH(int, page);
+    showActive();
+    help->TabbedNotebook1->setCurrentIndex(page);
+    QPlainTextEdit* box = textBox(page);
+    box->setFocus();
+    box->moveCursor(QTextCursor::Start);
+    const QString before = box->toPlainText();
+
+    // A screen reader follows the caret that its text interface reports.
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(box)->textInterface();
+    QVERIFY(text);
+    QTest::keyClick(box, Qt::Key_Down);
+    QCOMPARE(box->textCursor().blockNumber(), 1);
+    QCOMPARE(text->cursorPosition(), box->textCursor().position());
+    QTest::keyClick(box, Qt::Key_Down);
+    QTest::keyClick(box, Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(box->textCursor().blockNumber(), 2);
+    QVERIFY(box->textCursor().positionInBlock() > 0);
+    QCOMPARE(text->cursorPosition(), box->textCursor().position());
+    QVERIFY(box->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    QCOMPARE(box->toPlainText(), before);
 }
 
 void TestHelpWindow::helpTexts_data()

@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -401,6 +402,37 @@ private slots:
         form->Edit2->close();
     }
 
+    // In the main window the menu bar takes Alt and a letter itself: the menu opens on its first
+    // item, with no activation of the window under it.
+    void altLetterOpensTheMenuOnItsFirstItem_data()
+    {
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("from the roll button") << QStringLiteral("RollButton");
+        QTest::newRow("from a roll field") << QStringLiteral("NumDice");
+        QTest::newRow("from the notepad") << QStringLiteral("Memo1");
+    }
+    void altLetterOpensTheMenuOnItsFirstItem()
+    {
+        QFETCH(QString, focused);
+        auto* control = form->findChild<QWidget*>(focused);
+        control->setFocus();
+        QSignalSpy activations(form->windowHandle(), &QWindow::activeChanged);
+        // On X11 Qt offers the key to the window as well as to the control, as here.
+        QKeyEvent offered(QEvent::ShortcutOverride, Qt::Key_F, Qt::AltModifier);
+        QApplication::sendEvent(form->windowHandle(), &offered);
+        QVERIFY(!form->File1->isVisible());
+        QCOMPARE(form->MainMenu1->activeAction(), nullptr);
+        QTest::keyClick(control, Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(form->File1->isVisible());
+        QCOMPARE(form->File1->activeAction(), form->New1);
+        QCOMPARE(activations.size(), 0);
+        // Escape closes the menu, and again leaves the menu bar for the control.
+        QTest::keyClick(form->File1, Qt::Key_Escape);
+        QTRY_VERIFY(!form->File1->isVisible());
+        QTest::keyClick(form->MainMenu1, Qt::Key_Escape);
+        QTRY_COMPARE(QApplication::focusWidget(), control);
+    }
+
     void helpMenuShowsTheOtherWindows()
     {
         TAboutBox aboutBox;
@@ -565,6 +597,39 @@ private slots:
         emit form->Edit2->aboutToShow(); // the Edit menu opens
         form->Delete1->trigger();
         QCOMPARE(notepad(), QString());
+    }
+
+    void enterKeys_data()
+    {
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("rolls");
+        QTest::newRow("Return on the roll button")
+            << QStringLiteral("RollButton") << int(Qt::Key_Return) << true;
+        QTest::newRow("keypad Enter on the roll button")
+            << QStringLiteral("RollButton") << int(Qt::Key_Enter) << true;
+        QTest::newRow("Space on the roll button")
+            << QStringLiteral("RollButton") << int(Qt::Key_Space) << true;
+        for (const char* field : { "NumDice", "NumSides", "Modifier", "NumTimes", "MinimumRoll" }) {
+            QTest::addRow("Return in %s", field)
+                << QString::fromLatin1(field) << int(Qt::Key_Return) << false;
+            QTest::addRow("keypad Enter in %s", field)
+                << QString::fromLatin1(field) << int(Qt::Key_Enter) << false;
+        }
+    }
+    void enterKeys()
+    {
+        QFETCH(QString, focused);
+        QFETCH(int, key);
+        QFETCH(bool, rolls);
+        auto* control = form->findChild<QWidget*>(focused);
+        QVERIFY(control);
+        setNotepad(QString());
+        control->setFocus();
+        const Qt::KeyboardModifiers keypad = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        QTest::keyClick(control, Qt::Key(key), keypad);
+        QCOMPARE(!notepad().isEmpty(), rolls);
+        QCOMPARE(form->RollButton->isDefault(), false);
     }
 
     void keyboardFocusAndKeys()

@@ -13,13 +13,19 @@
 #include "ui/widgets/DiceApplication.h"
 #include "ui/widgets/ReadableColour.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <clocale>
 #include <memory>
 
 namespace {
@@ -119,6 +125,27 @@ private slots:
         QVERIFY(!odds->isVisible());
         openWindow();
         QCOMPARE(odds->pos(), QPoint(60, 70));
+    }
+
+    void escapeClosesTheWindow_data()
+    {
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("from the target") << QStringLiteral("Target");
+        QTest::newRow("from the chart") << QStringLiteral("Chart");
+        QTest::newRow("from Append to Notepad") << QStringLiteral("AppendToNotepad");
+    }
+    void escapeClosesTheWindow()
+    {
+        QFETCH(QString, focused);
+        openWindow();
+        auto* control = odds->findChild<QWidget*>(focused);
+        QVERIFY(control);
+        control->setFocus();
+        const int target = odds->Target->value();
+        QTest::keyClick(control, Qt::Key_Escape);
+        QVERIFY(!odds->isVisible());
+        QCOMPARE(odds->Target->value(), target);
+        QVERIFY(form->isVisible());
     }
 
     void figuresFollowTheForm_data()
@@ -306,28 +333,42 @@ private slots:
         QCOMPARE(odds->RepetitionsChance->text(), inRepetitions);
     }
 
+    // The table goes in with the statistics under it, and the luck of the last roll when the chart
+    // shows one, each as the window shows it.
     void appendToNotepad_data()
     {
         QTest::addColumn<QString>("before");
-        QTest::newRow("after text without a final break") << "my notes";
-        QTest::newRow("after text ending in a break") << "my notes\n";
-        QTest::newRow("into an empty notepad") << "";
+        QTest::addColumn<bool>("rolled");
+        QTest::newRow("after text without a final break") << "my notes" << false;
+        QTest::newRow("after text ending in a break") << "my notes\n" << false;
+        QTest::newRow("into an empty notepad") << "" << false;
+        QTest::newRow("after a roll, with its luck") << "" << true;
     }
     void appendToNotepad()
     {
         QFETCH(QString, before);
-        form->Memo1->setPlainText(before);
+        QFETCH(bool, rolled);
         QVERIFY(form->ClearBeforeRoll1->isChecked()); // a roll would clear; the table does not
         openWindow();
         setRoll(Roll { "4", "6", "+0", "7", "None", false, true });
+        if (rolled)
+            form->RollButton->click();
+        form->Memo1->setPlainText(before);
 
         QTest::mouseClick(odds->AppendToNotepad, Qt::LeftButton);
 
         const engine::RollRequest request = form->rollRequest();
         const engine::RollNumbers numbers = engine::ReadRollNumbers(request);
-        const std::vector<std::string> table = engine::OddsTableLines(engine::DescribeRoll(request, numbers),
-            engine::DistributionOfRoll(4, 6, 0, engine::NoMinimum, false, true));
+        const engine::RollDistribution distribution
+            = engine::DistributionOfRoll(4, 6, 0, engine::NoMinimum, false, true);
+        std::vector<std::string> table
+            = engine::OddsTableLines(engine::DescribeRoll(request, numbers), distribution);
         QVERIFY(table.front().find("7x { 4d6 -low }") != std::string::npos);
+        table.push_back("Mean: 12.24; Standard deviation: 2.85; Median: 12; Lowest: 3; Highest: 18");
+        QCOMPARE(QString::fromStdString(table.back()), odds->Chart->accessibleDescription());
+        QCOMPARE(odds->Luck->text().isEmpty(), !rolled);
+        if (rolled)
+            table.push_back("Luck of the last roll: " + odds->Luck->text().toStdString());
         QString expected = before;
         const bool freshLine = before.isEmpty() || before.endsWith(u'\n');
         for (const std::string& line : table)
@@ -336,6 +377,56 @@ private slots:
         QCOMPARE(form->Memo1->toPlainText(), expected);
         form->Memo1->undo(); // one edit
         QCOMPARE(form->Memo1->toPlainText(), before);
+    }
+
+    // Under a German locale the window shows every figure with a decimal comma, while the notepad
+    // takes the table in the fixed form dice-roll writes. Qt sets the C library's locale from the
+    // user's as the program starts, as the test does here.
+    void figuresInTheUsersLocale()
+    {
+        QTemporaryDir locales;
+        const QString german = QStringLiteral("de_DE.UTF-8");
+        QProcess::execute(QStringLiteral("localedef"),
+            { QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                locales.filePath(german) });
+        if (!QFileInfo(locales.filePath(german)).isDir())
+            QSKIP("localedef could not make a German locale (Debian package locales)");
+        const QByteArray cLocale = std::setlocale(LC_ALL, nullptr);
+        const QLocale qtLocale;
+        const auto restore = qScopeGuard([&] {
+            std::setlocale(LC_ALL, cLocale.constData());
+            QLocale::setDefault(qtLocale);
+            qunsetenv("LOCPATH");
+        });
+        qputenv("LOCPATH", QFile::encodeName(locales.path()));
+        QVERIFY(std::setlocale(LC_ALL, german.toLatin1().constData()));
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+
+        openWindow();
+        setRoll(Roll { "2", "6" });
+        engine::Seeded = true;
+        engine::GeneratorState = 0;
+        form->RollButton->click();
+        QCOMPARE(figures(), QStringList({ "7,00", "2,42", "7", "2", "12" }));
+        QCOMPARE(odds->ChanceValue->text(), QStringLiteral("58,3333%"));
+        QCOMPARE(odds->Chart->rowText(5), QStringLiteral("7: 16,6667%, at least 58,3333%"));
+        QCOMPARE(odds->Luck->text(),
+            QStringLiteral("2: at least as high in 100 % of rolls, at most as high in 2,8 %"));
+        const QRegularExpression decimalPoint(QStringLiteral("\\d\\.\\d"));
+        for (const QLabel* figure : odds->figures())
+            QVERIFY2(!figure->text().contains(decimalPoint), qPrintable(figure->text()));
+
+        form->Memo1->clear();
+        QTest::mouseClick(odds->AppendToNotepad, Qt::LeftButton);
+        const QStringList notes = form->Memo1->toPlainText().split(u'\n');
+        QCOMPARE(notes.at(0), QStringLiteral("Odds: { 2d6  }"));
+        QCOMPARE(notes.at(7), QStringLiteral("    7  16.6667%  58.3333%"));
+        QCOMPARE(notes.at(13),
+            QStringLiteral("Mean: 7.00; Standard deviation: 2.42; Median: 7; Lowest: 2; Highest: 12"));
+        QCOMPARE(notes.at(14),
+            QStringLiteral(
+                "Luck of the last roll: 2: at least as high in 100 % of rolls, at most as high in 2.8 %"));
+        QVERIFY(!form->Memo1->toPlainText().contains(QRegularExpression(QStringLiteral("\\d,\\d"))));
     }
 
     void chartColoursTheBarsThatReachTheTarget()

@@ -4,6 +4,7 @@
 
 #include <QAccessibleWidget>
 #include <QTabBar>
+#include <QTimer>
 
 namespace {
 
@@ -111,7 +112,42 @@ QAccessibleInterface* accessibleTabBar(const QString& className, QObject* object
     return nullptr;
 }
 
+// Tells of the current tab after Qt has told of the bar, so that the tab is what a reader
+// reads last.
+class CurrentTabTeller : public QObject {
+public:
+    explicit CurrentTabTeller(QTabBar* bar)
+        : QObject(bar)
+    {
+        bar->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            QTimer::singleShot(0, this, &CurrentTabTeller::tellCurrentTab);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void tellCurrentTab()
+    {
+        auto* bar = static_cast<QTabBar*>(parent());
+        if (!bar->hasFocus() || bar->currentIndex() < 0)
+            return;
+        QAccessibleEvent focus(bar, QAccessible::Focus);
+        focus.setChild(bar->currentIndex());
+        QAccessible::updateAccessibility(&focus);
+    }
+};
+
 } // namespace
+
+void tellCurrentTabOnEntry(QTabBar* bar)
+{
+    new CurrentTabTeller(bar);
+}
 
 void presentTabBarsByName()
 {

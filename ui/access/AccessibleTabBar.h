@@ -6,3 +6,9 @@
 // Gives every tab bar made from now on this interface; a second call changes nothing.
 // Call it before the first tab bar is made: Qt keeps the interface it made first.
 void presentTabBarsByName();
+
+class QTabBar;
+
+// As the keyboard focus enters bar, a screen reader is told that the current tab has it: Qt tells
+// only of the bar, and a reader then names the list without saying which page is shown.
+void tellCurrentTabOnEntry(QTabBar* bar);

@@ -1,6 +1,7 @@
 #include "ui/help/Htdb.h"
 
 #include "ui/access/AccessibleNames.h"
+#include "ui/access/AccessibleTabBar.h"
 #include "ui/widgets/FixedFrame.h"
 #include "ui/widgets/StoredLayout.h"
 #include "ui_Htdb.h"
@@ -10,6 +11,7 @@
 #include <QIconEngine>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -75,6 +77,7 @@ void nameAccessibleControls(THelpDB& w)
     nameControl(w.TabbedNotebook1, QStringLiteral("Help pages"));
     // Qt would name the tab bar after its current tab.
     nameControl(w.TabbedNotebook1->tabBar(), QStringLiteral("Help topics"));
+    tellCurrentTabOnEntry(w.TabbedNotebook1->tabBar());
     const QString pages[] = { QStringLiteral("Dice"), QStringLiteral("Notepad"), QStringLiteral("Menus"),
         QStringLiteral("Expressions") };
     QPlainTextEdit* texts[] = { w.HelpText, w.NotepadHelp, w.MenusHelp, w.ExpressionsHelp };
@@ -105,6 +108,8 @@ THelpDB::THelpDB(QWidget* parent)
     setWindowIcon(QIcon(new NoPicture));
     new FixedFrame(this);
     setAttribute(Qt::WA_QuitOnClose, false);
+    // Escape puts the window away like its close box, from any page.
+    new QShortcut(QKeySequence::Cancel, this, this, &QWidget::close);
     move(storedPosition);
     applyStoredLayout();
 
@@ -113,8 +118,12 @@ THelpDB::THelpDB(QWidget* parent)
     MenusHelp->setPlainText(helpText(QStringLiteral(":/help/menus.txt")));
     ExpressionsHelp->setPlainText(helpText(QStringLiteral(":/help/expressions.txt")));
     auto* tabKeeper = new TabKeeper(this);
-    for (QPlainTextEdit* readOnly : { HelpText, NotepadHelp, ExpressionsHelp })
+    for (QPlainTextEdit* readOnly : { HelpText, NotepadHelp, ExpressionsHelp }) {
         readOnly->installEventFilter(tabKeeper);
+        // A caret the arrow keys move, as in any read-only text of the desktop: a screen reader
+        // reads the page by line and word where the caret goes.
+        readOnly->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    }
     nameAccessibleControls(*this);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/RollNotation.h"
 #include "engine/notation/ExpressionRoller.h"
+#include "engine/RollSummary.h"
 #include "notepad/LinePieces.h"
 #include "ui/about/Abdb.h"
 #include "ui/access/AccessibleLineEdit.h"
@@ -11,6 +12,7 @@
 #include "ui/help/Htdb.h"
 #include "ui/main/FontColourDialog.h"
 #include "ui/main/NotepadRollMenu.h"
+#include "ui/notes/AccessibleNotepad.h"
 #include "ui/notes/NotepadLayout.h"
 #include "ui/notes/NotepadUndoKeys.h"
 #include "ui/widgets/DiceApplication.h"
@@ -20,6 +22,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPrinter>
 #include <QScrollBar>
@@ -88,8 +91,9 @@ TForm1::TForm1(QWidget* parent)
     , notesFile(this, FileName)
 {
     Form1 = this;
-    // Before the first line edit and tab bar of the program are made.
+    // Before the first line edit, notepad and tab bar of the program are made.
     presentLineEditsWhole();
+    presentNotepadsByLine();
     presentTabBarsByName();
     setupUi(this);
     showTitle();
@@ -106,8 +110,10 @@ TForm1::TForm1(QWidget* parent)
     connectHandlers();
     new NotepadRollMenu(this);
     new NotepadUndoKeys(Memo1);
+    acceptFileDrops();
     nameAccessibleControls(*this);
     centralWidget()->installEventFilter(this);
+    RollButton->installEventFilter(this);
     FormCreate(this);
 }
 
@@ -210,7 +216,23 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         FormResize(this);
     if (openPresetMenu(watched, event))
         return true;
+    if (watched == RollButton && pressesFocusedButton(event)) {
+        RollButton->click();
+        return true;
+    }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool TForm1::pressesFocusedButton(const QEvent* event)
+{
+    // Qt presses a focused button on Enter only in a dialog. The roll button is no default
+    // button (Enter in a roll field must not roll), yet Enter on the button itself is the key a
+    // keyboard user tries first.
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* press = static_cast<const QKeyEvent*>(event);
+    const bool enter = press->key() == Qt::Key_Return || press->key() == Qt::Key_Enter;
+    return enter && (press->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 void TForm1::keepRollFormInView()
@@ -334,7 +356,7 @@ void TForm1::roll(const engine::RollRequest& request)
 
     const engine::RollOutput output = engine::ComposeRoll(request, options);
     appendLines(output.Lines, output.ClearFirst);
-    announceRoll(output.Lines);
+    announceRoll(output, options.MultilineRoll);
     emit rolled(request, output.Totals);
 }
 
@@ -349,19 +371,18 @@ void TForm1::rollFromNotes(const engine::ParsedRoll& parsed)
     options.ShowEachDie = ShowEachDie1->isChecked();
     options.MultilineRoll = MultilineRoll1->isChecked();
     engine::CheckExpressionBounds(*expression);
-    std::vector<std::string> lines;
+    engine::RollOutput output;
+    output.Description = expression->description();
     engine::RollExpressionLines(
-        *expression, options, [&](std::string&& line) { lines.push_back(std::move(line)); });
-    appendLines(lines, ClearBeforeRoll1->isChecked());
-    announceRoll(lines);
+        *expression, options, [&](std::string&& line) { output.Lines.push_back(std::move(line)); },
+        [&](std::int32_t total, std::string&) { output.Totals.push_back(total); });
+    appendLines(output.Lines, ClearBeforeRoll1->isChecked());
+    announceRoll(output, options.MultilineRoll);
 }
 
-void TForm1::announceRoll(const std::vector<std::string>& lines)
+void TForm1::announceRoll(const engine::RollOutput& output, bool multiline)
 {
-    QStringList text;
-    for (const std::string& line : lines)
-        text.append(QString::fromStdString(line));
-    rollAnnouncer->announce(text.join(QLatin1Char('\n')));
+    rollAnnouncer->announce(QString::fromStdString(engine::SummariseRoll(output, multiline)));
 }
 
 void TForm1::appendLines(const std::vector<std::string>& lines, bool replaceNotes)

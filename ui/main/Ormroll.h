@@ -72,6 +72,11 @@ public:
     // The path of the notepad's file; empty while it has none.
     const QString& currentFileName() const { return FileName; }
 
+    // Opens the file at path as File, Open ... opens the file chosen in its dialog: after the
+    // questions about unsaved notes and a recovery copy, throwing when it cannot be read. For the
+    // files the desktop hands the program, on the command line or dropped on the window.
+    void openFile(const QString& path);
+
     // Prints the notepad's displayed lines on target, set up already, as a job named after the
     // notes' file (or the window, while they have none).
     void printNotepad(QPrinter& target);
@@ -93,8 +98,9 @@ public:
     void appendLines(const std::vector<std::string>& lines, bool replaceNotes = false);
     // The odds window's table goes in as a roll's lines do.
     void appendToNotepad(const std::vector<std::string>& lines) override { appendLines(lines); }
-    // Has a screen reader read out a roll's lines, once, without moving the focus.
-    void announceRoll(const std::vector<std::string>& lines);
+    // Has a screen reader read out a roll, once, without moving the focus: the totals first, on
+    // one line, as a braille display shows them best (engine::SummariseRoll).
+    void announceRoll(const engine::RollOutput& output, bool multiline);
 
 signals:
     // "Odds ...": the odds window is wanted on screen.
@@ -152,6 +158,8 @@ private:
     void buildPresetMenus();
     QMenu* presetMenuOf(QObject* field) const;
     bool openPresetMenu(QObject* field, QEvent* event);
+    // Enter or Return, alone: the keys that press the focused roll button, as Space does.
+    static bool pressesFocusedButton(const QEvent* event);
     // Writing a field's text: nothing at all happens when the text is already equal.
     static void setFieldText(QLineEdit* field, const QString& text);
     // The eight controls with a hint, in the order "Show Balloons" switches them.
@@ -160,6 +168,8 @@ private:
     void routeMenuKeys();
     void registerHints();
     void watchClipboard();
+    // Files dropped on the window or the notepad are opened, not inserted as their address.
+    void acceptFileDrops();
     // The notepad's text with "\n" line breaks, every character as typed.
     QString notepadText() const;
     // "Orm's Dice Roller", with " - " and the file's bare name when it has one.

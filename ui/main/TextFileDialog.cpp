@@ -3,13 +3,17 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QEvent>
-#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
 
 namespace {
 
-const QStringList TextFileFilters { QStringLiteral("Text files (*.TXT)"), QStringLiteral("All files (*.*)") };
+// Each filter shows its description with the pattern a user knows ("Text files (*.TXT)"), and lists
+// by the pattern after it. The desktop's own dialogs (GTK's, or a portal's) match a pattern with
+// its letter case, so "*.TXT" is spelled for every case; and "*.*" there hides names without a dot,
+// so "All files" lists by "*".
+const QStringList TextFileFilters { QStringLiteral("Text files (*.TXT) (*.[Tt][Xx][Tt])"),
+    QStringLiteral("All files (*.*) (*)") };
 
 } // namespace
 
@@ -17,18 +21,11 @@ TextFileDialog::TextFileDialog(QWidget* parent, AcceptMode mode)
     : QFileDialog(parent)
 {
     setAcceptMode(mode);
+    // The descriptions without the patterns they list by.
+    setOption(HideNameFilterDetails);
     setNameFilters(TextFileFilters);
-    // "*.TXT" lists "notes.txt" as well.
-    setFilter(filter() & ~QDir::CaseSensitive);
     // Open takes any typed name too; a missing file is reported when it is read.
     setFileMode(QFileDialog::AnyFile);
-    // "*.*" would hide every name without a dot on this system: "All files" means all.
-    if (auto* files = findChild<QFileSystemModel*>()) {
-        connect(this, &QFileDialog::filterSelected, files, [files](const QString& filter) {
-            if (filter == TextFileFilters.last())
-                files->setNameFilters({ QStringLiteral("*") });
-        });
-    }
     // The dialog fills the name in again once its folder's list has loaded, and the field
     // loses its selection whenever the focus passes through the list, both of which can
     // come well after the dialog showed: until the user types, the name stays selected.

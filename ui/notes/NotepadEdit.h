@@ -23,6 +23,13 @@ public:
     // document keeps its history) and returns false.
     bool insertInSteps(QTextCursor& cursor, QStringView text, const QString& label);
 
+    // Where block lies in the viewport, laid out if it was not yet (for the screen readers'
+    // interface, which places single characters).
+    QRectF placeInViewport(const QTextBlock& block) const
+    {
+        return blockBoundingGeometry(block).translated(contentOffset());
+    }
+
     // The notepad's own capacity unless told otherwise (tests try the limits on small ones).
     void setCapacity(notepad::NotepadCapacity limits) { capacity = limits; }
 

@@ -3,6 +3,7 @@
 #include "engine/OddsTable.h"
 #include "engine/RollOdds.h"
 #include "ui/odds/AccessibleOddsChart.h"
+#include "ui/odds/LocalFigures.h"
 #include "ui/widgets/ReadableColour.h"
 
 #include <QAccessible>
@@ -78,10 +79,10 @@ QString OddsChart::rowText(int row) const
     if (row < 0 || row >= rowCount())
         return QString();
     const std::int32_t total = odds->Lowest + row;
-    const QString text = tr("%1: %2, at least %3")
-                             .arg(total)
-                             .arg(QString::fromStdString(engine::FormatChance(odds->Chance[std::size_t(row)])),
-                                 QString::fromStdString(engine::FormatChance(odds->chanceAtLeast(total))));
+    const QString text
+        = tr("%1: %2, at least %3")
+              .arg(QString::number(total), localFigures(engine::FormatChance(odds->Chance[std::size_t(row)])),
+                  localFigures(engine::FormatChance(odds->chanceAtLeast(total))));
     return isRolled(total) ? text + tr(", rolled") : text;
 }
 

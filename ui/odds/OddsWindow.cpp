@@ -5,6 +5,7 @@
 #include "engine/notation/ExpressionOdds.h"
 #include "ui/access/AccessibleNames.h"
 #include "ui/access/Announcer.h"
+#include "ui/odds/LocalFigures.h"
 #include "ui/odds/OddsChart.h"
 #include "ui/odds/RollForm.h"
 #include "ui/widgets/DiceApplication.h"
@@ -14,6 +15,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -31,12 +33,6 @@ constexpr int StoredLineHeight = 16;
 constexpr int WindowFontPixelSize = 13;
 // Over the notepad, beside the roll form, so that the fields stay in view while the odds follow.
 constexpr QPoint StoredPosition(440, 200);
-
-QString twoDecimals(double value)
-{
-    const QString text = QString::number(value, 'f', 2);
-    return text == QLatin1String("-0.00") ? QStringLiteral("0.00") : text;
-}
 
 // The mean rounded up. A mean that is a whole number may be counted a hair above it, which must
 // not round it up to the next total.
@@ -73,6 +69,21 @@ void nameAccessibleFigures(TOddsWindow& w)
     // Empty until a roll is marked on the chart, so it needs a name of its own.
     const QString luck = QStringLiteral("Luck of the last roll");
     w.Luck->setAccessibleName(w.Luck->text().isEmpty() ? luck : luck + QStringLiteral(": ") + w.Luck->text());
+    // A figure that shows is a stop of the Tab key, read by its name; an empty one is no stop.
+    for (QLabel* figure : w.figures())
+        figure->setFocusPolicy(figure->text().isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
+}
+
+// The figures are read-only texts that the keyboard reaches after the chart's list, in the order
+// they show: the statistics, the target's chances, the luck of the last roll.
+void makeFiguresReadable(TOddsWindow& w)
+{
+    QWidget* previous = w.Chart;
+    for (QLabel* figure : w.figures()) {
+        figure->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        QWidget::setTabOrder(previous, figure);
+        previous = figure;
+    }
 }
 
 // What a screen reader says of each control (AccessibleNames.h).
@@ -93,6 +104,7 @@ void nameAccessibleControls(TOddsWindow& w)
         if (auto* label = w.findChild<QLabel*>(QLatin1String(caption)))
             label->setBuddy(figure);
     }
+    makeFiguresReadable(w);
     nameAccessibleFigures(w);
 }
 
@@ -124,6 +136,8 @@ TOddsWindow::TOddsWindow(QWidget* parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
         | Qt::MSWindowsFixedSizeDialogHint);
     setAttribute(Qt::WA_QuitOnClose, false);
+    // Escape puts the window away like its close box.
+    new QShortcut(QKeySequence::Cancel, this, this, &QWidget::close);
     new FixedFrame(this);
     move(StoredPosition);
     applyStoredLayout();
@@ -142,6 +156,12 @@ TOddsWindow::TOddsWindow(QWidget* parent)
 }
 
 TOddsWindow::~TOddsWindow() = default;
+
+QList<QLabel*> TOddsWindow::figures() const
+{
+    return { MeanValue, StandardDeviationValue, MedianValue, LowestValue, HighestValue, ChanceValue,
+        RepetitionsChance, Luck };
+}
 
 void TOddsWindow::followForm(RollForm* followed)
 {
@@ -186,6 +206,7 @@ void TOddsWindow::recompute()
     notesRollDescription.clear();
     // Marks belong to the roll they were rolled for.
     Chart->setRolled({});
+    luck.clear();
     Luck->clear();
     // The roll, its numbers and its odds change together, or not at all.
     const engine::RollRequest newRequest = form->rollRequest();
@@ -212,8 +233,12 @@ void TOddsWindow::markRoll(const engine::RollRequest& rolled, const std::vector<
     if (!isVisible() || !odds || rolled != request || !notesRollDescription.empty())
         return;
     Chart->setRolled(totals);
-    Luck->setText(QString::fromStdString(engine::LuckOfRoll(*odds, totals)));
+    luck = engine::LuckOfRoll(*odds, totals);
+    Luck->setText(localFigures(luck));
     nameAccessibleFigures(*this);
+    // Told once, after the main window has told of the roll itself.
+    const QString told = Luck->accessibleName();
+    QTimer::singleShot(0, ChanceAnnouncer, [this, told] { ChanceAnnouncer->announce(told); });
 }
 
 void TOddsWindow::showOddsOf(const engine::ParsedRoll& roll)
@@ -239,8 +264,8 @@ void TOddsWindow::showOddsOfRoll()
     Problem->hide();
     Chart->setOdds(odds);
     Chart->show();
-    MeanValue->setText(twoDecimals(odds->Mean));
-    StandardDeviationValue->setText(twoDecimals(odds->StandardDeviation));
+    MeanValue->setText(localTwoDecimals(odds->Mean));
+    StandardDeviationValue->setText(localTwoDecimals(odds->StandardDeviation));
     MedianValue->setText(QString::number(odds->Median));
     LowestValue->setText(QString::number(odds->Lowest));
     HighestValue->setText(QString::number(odds->highest()));
@@ -273,7 +298,7 @@ void TOddsWindow::showTargetChances()
     if (!odds)
         return;
     const double chance = odds->chanceAtLeast(Target->value());
-    ChanceValue->setText(QString::fromStdString(engine::FormatChance(chance)));
+    ChanceValue->setText(localFigures(engine::FormatChance(chance)));
     const std::int32_t times = numbers.NumTimes;
     if (times <= 0) {
         RepetitionsCaption->setText(tr("Repetitions:"));
@@ -283,7 +308,7 @@ void TOddsWindow::showTargetChances()
     RepetitionsCaption->setText(
         times == 1 ? tr("Repeated once:") : tr("In any of %1 repetitions:").arg(times));
     RepetitionsChance->setText(
-        QString::fromStdString(engine::FormatChance(engine::ChanceInAnyRepetition(chance, times))));
+        localFigures(engine::FormatChance(engine::ChanceInAnyRepetition(chance, times))));
 }
 
 void TOddsWindow::TargetChange(QObject*)
@@ -303,5 +328,10 @@ void TOddsWindow::AppendToNotepadClick(QObject*)
         return;
     const std::string description
         = notesRollDescription.empty() ? engine::DescribeRoll(request, numbers) : notesRollDescription;
-    form->appendToNotepad(engine::OddsTableLines(description, *odds));
+    // Written in the engine's fixed form, as dice-roll writes it, whatever the window shows.
+    std::vector<std::string> lines = engine::OddsTableLines(description, *odds);
+    lines.push_back(engine::StatisticsLine(*odds));
+    if (!luck.empty())
+        lines.push_back("Luck of the last roll: " + luck);
+    form->appendToNotepad(lines);
 }

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class Announcer;
@@ -75,8 +76,12 @@ public:
     QPushButton* AppendToNotepad = nullptr;
     // The luck of the last roll marked on the chart; empty without marks.
     QLabel* Luck = nullptr;
-    // Tells a screen reader the target's chances as the user changes the target.
+    // Tells a screen reader the target's chances as the user changes the target, and the luck of
+    // each roll marked on the chart.
     Announcer* ChanceAnnouncer = nullptr;
+
+    // The labels that show a figure, in the order the keyboard reaches them after the chart.
+    QList<QLabel*> figures() const;
 
 public slots:
     void TargetChange(QObject* Sender);
@@ -104,4 +109,6 @@ private:
     std::string notesRollDescription;
     // Set once the user has chosen a target; the preset then leaves it alone.
     bool targetChosen = false;
+    // The luck of the last roll marked on the chart, as the notepad takes it; empty without marks.
+    std::string luck;
 };

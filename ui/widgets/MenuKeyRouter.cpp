@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
+#include <QWindow>
 
 MenuKeyRouter::MenuKeyRouter(QWidget* mainWindow)
     : QObject(mainWindow)
@@ -21,12 +22,22 @@ void MenuKeyRouter::addKeyForOtherWindows(const QKeySequence& key, std::function
     keys.append({ key, std::move(openEntry), nullptr, true });
 }
 
+bool MenuKeyRouter::inMainWindow(const QObject* receiver) const
+{
+    // Qt offers a key to the window itself as well as to its focused control.
+    if (const auto* widget = qobject_cast<const QWidget*>(receiver))
+        return widget->window() == mainWindow;
+    const auto* window = qobject_cast<const QWindow*>(receiver);
+    return window && window == mainWindow->windowHandle();
+}
+
 const MenuKeyRouter::BarKey* MenuKeyRouter::find(const QKeySequence& key, const QObject* receiver) const
 {
-    const auto* widget = qobject_cast<const QWidget*>(receiver);
-    const bool inMainWindow = widget && widget->window() == mainWindow;
+    // An open menu takes its keys itself, as the menu bar takes Alt and a letter in its own window:
+    // routed, they would activate the main window under the menu and leave its first item unlit.
+    const bool barsOwn = inMainWindow(receiver) || QApplication::activePopupWidget();
     for (const BarKey& barKey : keys) {
-        if (barKey.key == key && !(barKey.otherWindowsOnly && inMainWindow))
+        if (barKey.key == key && !(barKey.otherWindowsOnly && barsOwn))
             return &barKey;
     }
     return nullptr;

@@ -38,6 +38,8 @@ private:
         QAction* item;
         bool otherWindowsOnly;
     };
+    // Whether receiver, a control or a window that is offered a key, is of the main window.
+    bool inMainWindow(const QObject* receiver) const;
     const BarKey* find(const QKeySequence& key, const QObject* receiver) const;
 
     QWidget* mainWindow;
