@@ -3,6 +3,8 @@
 #include "notepad/DiskFile.h"
 #include "notepad/RecoveryCopy.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
@@ -34,7 +36,7 @@ StreamWriteError::StreamWriteError()
 }
 
 FileBusy::FileBusy(const std::string& path)
-    : NotepadError("The file " + path + " is being saved by another copy of the program; try again in a moment")
+    : NotepadError("The file " + BareFileName(path) + " is being saved by another copy of the program; try again in a moment")
 {
 }
 
@@ -190,21 +192,24 @@ bool restoreFromCopy(int fd, const std::string& copy)
 // bytes go into a recovery copy on disk first; only then do the new bytes go over them, and the
 // copy goes once they are flushed. If writing fails (a full disk), the old bytes come back from
 // the copy, which needs no new room on the disk; if even that fails, the copy stays for the
-// user.
-void writeInPlace(const std::string& path, const std::string& text)
+// user. A copy an interrupted save left (earlier) stands in for the new one: the file may be
+// half written, so it is not copied, and the earlier copy stays.
+void writeInPlace(const std::string& path, const std::string& text, const std::optional<std::string>& earlier)
 {
     Descriptor file(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
     if (!file.valid())
         throw CannotCreateFile(path);
-    const std::string copy = makeRecoveryCopy(file.get(), path);
+    const std::string copy = earlier ? *earlier : makeRecoveryCopy(file.get(), path);
     if (!overwrite(file.get(), text.data(), text.size())) {
-        if (restoreFromCopy(file.get(), copy))
+        if (restoreFromCopy(file.get(), copy) && !earlier)
             removeRecoveryCopy(copy);
         throw StreamWriteError();
     }
-    if (!file.close())
-        throw StreamWriteError();
-    removeRecoveryCopy(copy);
+    // The new bytes are flushed: a close that fails now cannot take them back, and the save
+    // went through.
+    file.close();
+    if (!earlier)
+        removeRecoveryCopy(copy);
 }
 
 // The old file stays untouched until every byte of the new one is on disk, then the complete
@@ -246,6 +251,44 @@ bool writeCopy(const std::string& path, const std::string& text, const struct st
     return true;
 }
 
+// Whether name is what QSaveFile calls the temporary name of fileName's new file: the name, a
+// dot and six random letters. A user's own "notes.txt.backup" or "notes.txt.Backup" has the
+// same shape, so only letters in mixed case, not a capitalised word, count as random, unless
+// the name is the program's own (strictly, the recovery copy's).
+bool isTemporaryOf(const QString& name, const QString& fileName, bool strictly)
+{
+    constexpr int kRandomPart = 6;
+    if (name.size() != fileName.size() + 1 + kRandomPart || !name.startsWith(fileName + QLatin1Char('.')))
+        return false;
+    const QStringView random = QStringView(name).last(kRandomPart);
+    const auto isUpper = [](QChar c) { return c >= u'A' && c <= u'Z'; };
+    const auto isLower = [](QChar c) { return c >= u'a' && c <= u'z'; };
+    if (!std::all_of(random.begin(), random.end(), [&](QChar c) { return isUpper(c) || isLower(c); }))
+        return false;
+    const auto uppers = std::count_if(random.begin(), random.end(), isUpper);
+    const bool word = uppers == 0 || uppers == kRandomPart || (uppers == 1 && isUpper(random.front()));
+    return strictly || !word;
+}
+
+// Removes the temporary files that saves of path killed half way left beside the file: its
+// own and its recovery copy's. Only those older than this save's lock (with room for the
+// coarse clock of file times): a save that holds the lock makes its own after that.
+void removeStaleTemporaries(const std::string& path, const QDateTime& lockedAt)
+{
+    const QFileInfo file(QFileInfo(QFile::decodeName(path.c_str())).canonicalFilePath());
+    const QString copy
+        = QFileInfo(QFile::decodeName(recoveryCopyBeside(QFile::encodeName(file.filePath()).toStdString()).c_str())).fileName();
+    const QDateTime staleBefore = lockedAt.addSecs(-2);
+    QDir folder = file.absoluteDir();
+    const QFileInfoList entries = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QFileInfo& entry : entries) {
+        const QString name = entry.fileName();
+        if ((isTemporaryOf(name, file.fileName(), false) || isTemporaryOf(name, copy, true))
+            && entry.lastModified() < staleBefore)
+            folder.remove(name);
+    }
+}
+
 // Opens the regular file at path and takes the save lock on it. A save that renamed a new file
 // over it meanwhile leaves the lock on a file that no longer has the name: then the file that
 // has it now is opened and locked instead.
@@ -266,20 +309,28 @@ Descriptor lockForSaving(const std::string& path)
     throw FileBusy(path);
 }
 
-void writeRegularFile(const std::string& path, const std::string& text, const std::optional<FileIdentity>& expected)
+void writeRegularFile(const std::string& path, const std::string& text, const std::optional<FileIdentity>& expected,
+    EarlierCopy earlierCopy)
 {
     const Descriptor lock = lockForSaving(path);
+    const QDateTime lockedAt = QDateTime::currentDateTimeUtc();
+    const std::optional<std::string> earlier = findRecoveryCopy(path);
     struct stat info;
     if (::stat(path.c_str(), &info) != 0) {
+        // Only a file that is not there is written anew: a name that cannot be looked up may
+        // still stand for a file with other names, which a new file would split off.
+        if (errno != ENOENT)
+            throw CannotCreateFile(path);
         writeCopy(path, text, nullptr); // removed while the lock was awaited
     } else {
         if (expected && fileIdentity(path) != expected)
             throw FileChangedOnDisk(path);
         if (info.st_nlink > 1 || !writeCopy(path, text, &info))
-            writeInPlace(path, text);
+            writeInPlace(path, text, earlier);
     }
-    // What an earlier, interrupted save kept aside is superseded now.
-    removeRecoveryCopies(path);
+    removeStaleTemporaries(path, lockedAt);
+    if (earlier && earlierCopy == EarlierCopy::Remove)
+        removeRecoveryCopy(*earlier);
 }
 
 } // namespace
@@ -326,14 +377,14 @@ std::string ReadNotepadFile(const std::string& path, NotepadCapacity capacity, F
     return text;
 }
 
-std::optional<FileIdentity> WriteNotepadFile(
-    const std::string& path, const std::string& text, const std::optional<FileIdentity>& expected)
+std::optional<FileIdentity> WriteNotepadFile(const std::string& path, const std::string& text,
+    const std::optional<FileIdentity>& expected, EarlierCopy earlierCopy)
 {
     struct stat info;
     if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
         writeDirectly(path, text);
     else
-        writeRegularFile(path, text, expected);
+        writeRegularFile(path, text, expected, earlierCopy);
     return fileIdentity(path);
 }
 std::string BareFileName(const std::string& path)

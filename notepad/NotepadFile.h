@@ -38,10 +38,14 @@ std::string ReadNotepadFile(const std::string& path, NotepadCapacity capacity, F
 //
 // A regular file is written under the program's save lock, and when expected is given and the
 // file is no longer what it describes, nothing is written: FileChangedOnDisk. A file that is
-// gone is written anew. A finished save removes any recovery copy an earlier one left.
-// Gives the saved file's identity.
-std::optional<FileIdentity> WriteNotepadFile(
-    const std::string& path, const std::string& text, const std::optional<FileIdentity>& expected = std::nullopt);
+// gone is written anew; a name that cannot be looked up (a loop of symbolic links, a failing
+// disk) is CannotCreateFile, nothing written. A recovery copy that an earlier, interrupted save
+// left is the last complete version known: the save never writes over it, and removes it once
+// finished only when told to (earlierCopy). A finished save removes the temporary files that
+// interrupted saves of the file left beside it. Gives the saved file's identity.
+enum class EarlierCopy { Keep, Remove };
+std::optional<FileIdentity> WriteNotepadFile(const std::string& path, const std::string& text,
+    const std::optional<FileIdentity>& expected = std::nullopt, EarlierCopy earlierCopy = EarlierCopy::Keep);
 
 // The part of path after its last "\", ":" or "/", at most 255 characters of it.
 std::string BareFileName(const std::string& path);
