@@ -60,8 +60,8 @@ const char* find(const char* from, const char* end, char wanted)
 
 // Turns the file's bytes into the notepad's text in one pass, chunk by chunk as they are read:
 // the runs between breaks are copied whole and every break (CR LF, a lone CR, a lone LF) is
-// written as CR LF. memchr finds the next CR and the next LF, so text with long lines costs
-// little more than a copy.
+// written as CR LF, and the kinds of break met are noted. memchr finds the next CR and the
+// next LF, so text with long lines costs little more than a copy.
 class BreakNormaliser {
 public:
     explicit BreakNormaliser(std::string& text)
@@ -74,8 +74,10 @@ public:
         const char* run = data;
         const char* const end = data + size;
         if (m_afterCr && run != end) {
+            // A CR at the end of the last chunk: its LF, if any, starts this one.
+            m_kinds.add(*run == '\n' ? LineBreak::CrLf : LineBreak::Cr);
             if (*run == '\n')
-                ++run; // the LF of a CR LF split between two chunks
+                ++run;
             m_afterCr = false;
         }
         const char* nextCr = find(run, end, '\r');
@@ -87,11 +89,15 @@ public:
                 break;
             m_text.append("\r\n", 2);
             run = lineEnd + 1;
-            if (lineEnd == nextCr) {
-                if (run == end)
-                    m_afterCr = true;
-                else if (*run == '\n')
-                    ++run;
+            if (lineEnd == nextLf) {
+                m_kinds.add(LineBreak::Lf);
+            } else if (run == end) {
+                m_afterCr = true;
+            } else if (*run == '\n') {
+                m_kinds.add(LineBreak::CrLf);
+                ++run;
+            } else {
+                m_kinds.add(LineBreak::Cr);
             }
             if (nextCr < run)
                 nextCr = find(run, end, '\r');
@@ -100,9 +106,18 @@ public:
         }
     }
 
+    // The file's line break, once every chunk is added.
+    LineBreak fileLineBreak()
+    {
+        if (std::exchange(m_afterCr, false))
+            m_kinds.add(LineBreak::Cr);
+        return m_kinds.fileLineBreak();
+    }
+
 private:
     std::string& m_text;
     bool m_afterCr = false;
+    LineBreakKinds m_kinds;
 };
 
 // Reads the whole file through one small buffer that stays in the cache, as cat does, so that
@@ -128,11 +143,11 @@ template <typename Take> bool readInChunks(int fd, Take take)
 // costs at most this much memory before a refusal, and saves reading the file twice.
 constexpr std::int64_t kCountBeforeKeeping = 32 * 1024 * 1024;
 
-bool readNormalised(int fd, NotepadCapacity capacity, std::string& text)
+bool readNormalised(int fd, NotepadCapacity capacity, std::string& text, LineBreak& lineBreak)
 {
     BreakNormaliser normaliser(text);
     FileCapacityCheck check(capacity);
-    return readInChunks(fd, [&](const char* chunk, std::size_t size) {
+    const bool read = readInChunks(fd, [&](const char* chunk, std::size_t size) {
         // A file that grew since its size was checked counts too.
         check.add(chunk, size);
         if (check.startsWithUtf16Mark())
@@ -140,6 +155,8 @@ bool readNormalised(int fd, NotepadCapacity capacity, std::string& text)
         else
             normaliser.add(chunk, size);
     });
+    lineBreak = normaliser.fileLineBreak();
+    return read;
 }
 
 bool fitsCapacity(int fd, NotepadCapacity capacity)
@@ -340,12 +357,13 @@ std::string ReadNotepadFile(const std::string& path)
     return ReadNotepadFile(path, kNotepadCapacity);
 }
 
-std::string ReadNotepadFile(const std::string& path, FileIdentity& identity)
+std::string ReadNotepadFile(const std::string& path, FileIdentity& identity, LineBreak& lineBreak)
 {
-    return ReadNotepadFile(path, kNotepadCapacity, &identity);
+    return ReadNotepadFile(path, kNotepadCapacity, &identity, &lineBreak);
 }
 
-std::string ReadNotepadFile(const std::string& path, NotepadCapacity capacity, FileIdentity* identity)
+std::string ReadNotepadFile(
+    const std::string& path, NotepadCapacity capacity, FileIdentity* identity, LineBreak* lineBreak)
 {
     // Only regular files: a folder cannot be read, and a device such as /dev/zero never ends.
     // Checked before opening too, since opening some devices already does something.
@@ -372,8 +390,11 @@ std::string ReadNotepadFile(const std::string& path, NotepadCapacity capacity, F
     const auto size = static_cast<std::size_t>(info.st_size);
     text.reserve(size + size / 8);
     common::adviseHugePages(text.data(), text.capacity());
-    if (!readNormalised(file.get(), capacity, text))
+    LineBreak fileLineBreak = LineBreak::CrLf;
+    if (!readNormalised(file.get(), capacity, text, fileLineBreak))
         throw CannotOpenFile(path);
+    if (lineBreak)
+        *lineBreak = fileLineBreak;
     return text;
 }
 

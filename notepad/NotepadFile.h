@@ -11,6 +11,7 @@
 #pragma once
 
 #include "notepad/DiskFile.h"
+#include "notepad/LineBreak.h"
 #include "notepad/NotepadCapacity.h"
 
 #include <optional>
@@ -23,10 +24,13 @@ namespace notepad {
 // notepad takes as soon as the reading crosses a limit (FileCapacityCheck). A save of the
 // program's own that is writing the file finishes first.
 std::string ReadNotepadFile(const std::string& path);
-// The same, and what the file was like as it was read, for a later save to compare.
-std::string ReadNotepadFile(const std::string& path, FileIdentity& identity);
+// The same, and what the file was like as it was read, for a later save to compare, and the
+// line break of its 8-bit text, for a save to write back (a UTF-16 file's breaks are left to
+// decodeNotepadFile).
+std::string ReadNotepadFile(const std::string& path, FileIdentity& identity, LineBreak& lineBreak);
 // The same with other limits; the notepad itself always uses kNotepadCapacity.
-std::string ReadNotepadFile(const std::string& path, NotepadCapacity capacity, FileIdentity* identity = nullptr);
+std::string ReadNotepadFile(const std::string& path, NotepadCapacity capacity, FileIdentity* identity = nullptr,
+    LineBreak* lineBreak = nullptr);
 
 // Replaces the file's contents with text, so that a failed or interrupted save leaves one
 // complete version on disk, and a finished one stays there through a power cut. A new file,

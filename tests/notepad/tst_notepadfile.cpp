@@ -5,6 +5,7 @@
 // forked child so that neither touches the test itself. Running as root, the child gives up
 // root first, since root passes every permission check.
 #include "notepad/NotepadFile.h"
+#include "notepad/NotepadText.h"
 #include "notepad/RecoveryCopy.h"
 #include "tests/notepad/FailingCalls.h"
 
@@ -146,6 +147,8 @@ private slots:
 
     void readsByTheLineBreakRules_data();
     void readsByTheLineBreakRules();
+    void savesWithTheFilesLineBreak_data();
+    void savesWithTheFilesLineBreak();
     void writesTextExactly_data();
     void writesTextExactly();
 
@@ -257,6 +260,40 @@ void TestNotepadFile::readsByTheLineBreakRules()
     const QString path = m_folder + "/notes.txt";
     createFile(path, file);
     QCOMPARE(QByteArray::fromStdString(notepad::ReadNotepadFile(toStd(path))), text);
+}
+
+void TestNotepadFile::savesWithTheFilesLineBreak_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("saved"); // the text opened, "!" added, saved
+
+    // The reader takes the file in chunks of 64 KiB: a break may straddle two.
+    const QByteArray toChunkEnd(64 * 1024 - 1, 'x');
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QByteArray("a\r\nb\r\n!");
+    QTest::newRow("LF") << QByteArray("a\nb\n") << QByteArray("a\nb\n!");
+    QTest::newRow("CR") << QByteArray("a\rb\r") << QByteArray("a\rb\r!");
+    QTest::newRow("LF CR: two kinds") << QByteArray("a\n\rb") << QByteArray("a\r\n\r\nb!");
+    QTest::newRow("LF and CR LF mixed") << QByteArray("a\nb\r\nc") << QByteArray("a\r\nb\r\nc!");
+    QTest::newRow("no break") << QByteArray("abc") << QByteArray("abc!");
+    QTest::newRow("CR LF across two chunks") << toChunkEnd + "\r\nb" << toChunkEnd + "\r\nb!";
+    QTest::newRow("CR at the end of a chunk") << toChunkEnd + "\rb\r" << toChunkEnd + "\rb\r!";
+    QTest::newRow("UTF-16 with LF") << QByteArray("\xff\xfe" "a\0\n\0", 6) << QByteArray("\xff\xfe" "a\0\n\0!\0", 8);
+}
+
+void TestNotepadFile::savesWithTheFilesLineBreak()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, saved);
+
+    const QString path = m_folder + "/notes.txt";
+    createFile(path, file);
+    notepad::FileIdentity identity;
+    notepad::LineBreak lineBreak = notepad::LineBreak::CrLf;
+    const std::string read = notepad::ReadNotepadFile(toStd(path), identity, lineBreak);
+    const notepad::NotepadText opened = notepad::decodeNotepadFile(read, lineBreak);
+    const std::optional<std::string> bytes = notepad::encodeNotepadText(opened.text + '!', opened.format);
+    QVERIFY(bytes.has_value());
+    QCOMPARE(QByteArray::fromStdString(*bytes), saved);
 }
 
 void TestNotepadFile::writesTextExactly_data()
@@ -619,7 +656,7 @@ void TestNotepadFile::changedFileIsNotOverwritten()
     const QString path = m_folder + "/notes.txt";
     createFile(path, "opened notes\r\n");
     notepad::FileIdentity opened;
-    notepad::ReadNotepadFile(toStd(path), opened);
+    notepad::ReadNotepadFile(toStd(path), notepad::kNotepadCapacity, &opened);
     QByteArray onDisk = contents(path);
     if (change == "append") {
         QFile file(path);

@@ -196,9 +196,10 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QByteArray>("saved");
         QTest::newRow("CR LF") << QByteArray("a\r\nb") << "a\nb" << QByteArray("a\r\nb");
-        QTest::newRow("LF only converts to CR LF") << QByteArray("a\nb\n") << "a\nb\n"
-                                                   << QByteArray("a\r\nb\r\n");
-        QTest::newRow("lone CRs") << QByteArray("a\r\rb") << "a\n\nb" << QByteArray("a\r\n\r\nb");
+        QTest::newRow("LF only stays LF") << QByteArray("a\nb\n") << "a\nb\n" << QByteArray("a\nb\n");
+        QTest::newRow("lone CRs stay") << QByteArray("a\r\rb") << "a\n\nb" << QByteArray("a\r\rb");
+        QTest::newRow("mixed breaks become CR LF") << QByteArray("a\nb\r\nc\r") << "a\nb\nc\n"
+                                                   << QByteArray("a\r\nb\r\nc\r\n");
         QTest::newRow("keeps zero bytes") << QByteArray("ab\0cd", 5) << QString::fromLatin1("ab\0cd", 5)
                                           << QByteArray("ab\0cd", 5);
         QTest::newRow("Windows-1252 bytes come back")
@@ -484,7 +485,7 @@ private slots:
             QCOMPARE(title(), QStringLiteral("Orm's Dice Roller - large.txt"));
             QVERIFY(!form->isWindowModified());
             form->Save1Click(form->Save1);
-            QCOMPARE(bytesOf(path("large.txt")), QByteArray(lines).replace("\n", "\r\n"));
+            QCOMPARE(bytesOf(path("large.txt")), lines);
         }
     }
 

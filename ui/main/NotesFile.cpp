@@ -57,20 +57,21 @@ NotesFile::Opened NotesFile::read(const QString& path, Source source) const
     Opened opened;
     opened.source = source;
     std::string bytes;
+    notepad::FileIdentity identity;
+    notepad::LineBreak lineBreak = notepad::LineBreak::CrLf;
     if (source == Source::File) {
-        notepad::FileIdentity identity;
-        bytes = notepad::ReadNotepadFile(file, identity);
+        bytes = notepad::ReadNotepadFile(file, identity, lineBreak);
         opened.onDisk = identity;
     } else {
         const std::optional<std::string> copy = notepad::findRecoveryCopy(file);
         if (!copy) // removed since the question
             throw notepad::CannotOpenFile(notepad::recoveryCopyBeside(file));
-        bytes = notepad::ReadNotepadFile(*copy);
+        bytes = notepad::ReadNotepadFile(*copy, identity, lineBreak);
         // The copy's notes are not in the file yet: they stay unsaved until a save puts them
         // there, over the file as it is now.
         opened.onDisk = notepad::fileIdentity(file);
     }
-    opened.notes = notepad::decodeNotepadFile(bytes);
+    opened.notes = notepad::decodeNotepadFile(bytes, lineBreak);
     bytes = {};
     notepad::checkCapacity(opened.notes.text, notepad::kNotepadCapacity);
     return opened;
