@@ -20,6 +20,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -184,6 +185,7 @@ private slots:
     void nameThatCannotBeLookedUpWritesNothing_data();
     void nameThatCannotBeLookedUpWritesNothing();
     void failedCloseAfterTheFlushIsASave();
+    void fileLockedByAnotherSaveIsBusy();
     void staleTemporaryFilesGo();
 
     void bareFileName_data();
@@ -836,6 +838,20 @@ void TestNotepadFile::failedCloseAfterTheFlushIsASave()
     }
     QCOMPARE(contents(path), QByteArray("new notes"));
     QCOMPARE(notepad::findRecoveryCopy(toStd(path)), std::nullopt);
+}
+
+void TestNotepadFile::fileLockedByAnotherSaveIsBusy()
+{
+    // Another copy of the program saving the file holds its lock longer than a save waits.
+    const QString path = m_folder + "/notes.txt";
+    createFile(path, "previous notes");
+    QFile held(path);
+    QVERIFY(held.open(QIODevice::ReadOnly));
+    QVERIFY(::flock(held.handle(), LOCK_EX) == 0);
+
+    QCOMPARE(messageOf([&] { notepad::WriteNotepadFile(toStd(path), "new notes"); }),
+        QStringLiteral("The file notes.txt is being saved by another copy of the program; try again in a moment"));
+    QCOMPARE(contents(path), QByteArray("previous notes"));
 }
 
 void TestNotepadFile::staleTemporaryFilesGo()

@@ -26,9 +26,13 @@
 #include <QTextBlock>
 #include <QTest>
 #include <QWindow>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -789,6 +793,53 @@ private slots:
         QCOMPARE(bytesOf(path("notes.txt")), QByteArray("<missing>"));
         QCOMPARE(bytesOf(path(".notes.txt.dice-roller-backup")), QByteArray("old notes"));
         QCOMPARE(form->currentFileName(), QString());
+    }
+
+    // Another copy of the program holds the save lock: Save and Open wait for it with the busy
+    // cursor showing, and go on once the lock is free.
+    void waitingForTheLockShowsTheBusyCursor_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("save") << true;
+        QTest::newRow("open") << false;
+    }
+    void waitingForTheLockShowsTheBusyCursor()
+    {
+        QFETCH(bool, save);
+        writeBytes(path("notes.txt"), "rolled 14");
+        if (save) {
+            open("notes.txt");
+            type(QStringLiteral(" and 9"));
+        }
+        const int held = ::open(QFile::encodeName(path("notes.txt")).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(held >= 0);
+        QVERIFY(::flock(held, LOCK_EX) == 0);
+        // The window's thread waits inside the command: this one looks at the cursor, then lets go.
+        Qt::CursorShape whileWaiting = Qt::ArrowCursor;
+        std::atomic<bool> commandOver = false;
+        std::thread otherCopy([&] {
+            const QCursor* cursor = nullptr;
+            while (!(cursor = QGuiApplication::overrideCursor()) && !commandOver)
+                std::this_thread::yield();
+            if (cursor)
+                whileWaiting = cursor->shape();
+            ::close(held);
+        });
+        {
+            // Also when the command throws.
+            const auto joined = qScopeGuard([&] {
+                commandOver = true;
+                otherCopy.join();
+            });
+            if (save)
+                form->Save1Click(form->Save1);
+            else
+                open("notes.txt");
+        }
+        QCOMPARE(whileWaiting, Qt::WaitCursor);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        QCOMPARE(bytesOf(path("notes.txt")), save ? QByteArray("rolled 14 and 9") : QByteArray("rolled 14"));
+        QCOMPARE(notepad(), save ? QStringLiteral("rolled 14 and 9") : QStringLiteral("rolled 14"));
     }
 
     void changedOnDiskAsksBeforeSaving_data()

@@ -3,6 +3,7 @@
 #include "notepad/NotepadCapacity.h"
 #include "notepad/NotepadFile.h"
 #include "notepad/RecoveryCopy.h"
+#include "ui/main/BusyCursor.h"
 #include "ui/main/NotesFilePath.h"
 #include "ui/widgets/DiceApplication.h"
 
@@ -56,6 +57,7 @@ NotesFile::Opened NotesFile::read(const QString& path, Source source) const
     const std::string file = localPath(path);
     Opened opened;
     opened.source = source;
+    const BusyCursor busy(window);
     std::string bytes;
     notepad::FileIdentity identity;
     notepad::LineBreak lineBreak = notepad::LineBreak::CrLf;
@@ -150,7 +152,7 @@ bool NotesFile::writeUnlessChanged(const QString& path, const std::string& bytes
     const DiskState expected = path == fileName ? onDisk : DiskState();
     DiskState saved;
     try {
-        saved = notepad::WriteNotepadFile(localPath(path), bytes, expected, *earlierCopy);
+        saved = writeFile(path, bytes, expected, *earlierCopy);
     } catch (const notepad::FileChangedOnDisk&) {
         // Nobody to ask (a log-off): another program's changes are not overwritten.
         if (!mayAsk)
@@ -164,13 +166,21 @@ bool NotesFile::writeUnlessChanged(const QString& path, const std::string& bytes
         box.setDefaultButton(QMessageBox::Cancel);
         if (box.exec() != QMessageBox::Save)
             return false;
-        saved = notepad::WriteNotepadFile(localPath(path), bytes, std::nullopt, *earlierCopy);
+        saved = writeFile(path, bytes, std::nullopt, *earlierCopy);
     }
     onDisk = saved;
     toldAbout.reset();
     // The file holds the notes now.
     source = Source::File;
     return true;
+}
+
+NotesFile::DiskState NotesFile::writeFile(
+    const QString& path, const std::string& bytes, const DiskState& expected, notepad::EarlierCopy earlierCopy) const
+{
+    // The save may wait for another copy of the program to finish its own.
+    const BusyCursor busy(window);
+    return notepad::WriteNotepadFile(localPath(path), bytes, expected, earlierCopy);
 }
 
 NotesFile::Change NotesFile::changeToTell()
