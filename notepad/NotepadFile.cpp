@@ -292,7 +292,10 @@ bool isTemporaryOf(const QString& name, const QString& fileName, bool strictly)
 // coarse clock of file times): a save that holds the lock makes its own after that.
 void removeStaleTemporaries(const std::string& path, const QDateTime& lockedAt)
 {
-    const QFileInfo file(QFileInfo(QFile::decodeName(path.c_str())).canonicalFilePath());
+    const QString canonical = QFileInfo(QFile::decodeName(path.c_str())).canonicalFilePath();
+    if (canonical.isEmpty())
+        return; // gone again: no folder to look in
+    const QFileInfo file(canonical);
     const QString copy
         = QFileInfo(QFile::decodeName(recoveryCopyBeside(QFile::encodeName(file.filePath()).toStdString()).c_str())).fileName();
     const QDateTime staleBefore = lockedAt.addSecs(-2);

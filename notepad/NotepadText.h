@@ -9,11 +9,10 @@
 // that has gained a character Windows-1252 cannot hold is not saved silently in another.
 //
 // A file's line breaks are CR LF, LF or CR, as LineBreak.h tells. The notepad's text breaks
-// lines with "\n"; the editor's own
-// paragraph separator U+2029, as its document hands it out, counts as a break too. Since the
-// editor takes every U+2029 for a break, a file's own U+2029 characters come into the
-// notepad as a stand-in character that the file never holds, and go back to the file as
-// U+2029. The line separator U+2028 is an ordinary character of the file.
+// lines with "\n"; the editor's own paragraph separator U+2029, as its document hands it out,
+// counts as a break too. Since the editor takes every U+2029 for a break, a file's own U+2029
+// characters come into the notepad as a stand-in character that the file never holds, and go
+// back to the file as U+2029. The line separator U+2028 is an ordinary character of the file.
 #pragma once
 
 #include "notepad/LineBreak.h"
