@@ -99,8 +99,10 @@ void indexCopy(int fd, const std::string& copy)
     if (!makePrivateFolder(decoded(indexFolder())))
         return;
     ::unlink(entry.c_str()); // left by a copy removed by hand
-    if (::symlink(copy.c_str(), entry.c_str()) == 0)
-        syncFolderOf(entry);
+    // Not flushed on its own: the flush of the file's new bytes that follows takes it to disk
+    // along with it where both share a disk, and a lost entry still leaves the copy found
+    // through the name it was saved by.
+    ::symlink(copy.c_str(), entry.c_str());
 }
 
 // Every place a copy of path may be, the likeliest first: the index by the file itself, then
