@@ -30,9 +30,9 @@ enum class Encoding { Utf8, Windows1252, Utf16LittleEndian, Utf16BigEndian };
 // How the notepad's text goes back into its file.
 struct FileFormat {
     Encoding encoding = Encoding::Utf8;
-    LineBreak lineBreak = LineBreak::CrLf;
     // The character that stands for the file's own U+2029 in the notepad, or 0 for none.
     char16_t paragraphSeparatorStandIn = 0;
+    LineBreak lineBreak = LineBreak::CrLf;
 };
 
 struct NotepadText {
