@@ -136,6 +136,17 @@ class TestFiles : public QObject {
         return message;
     }
 
+    // What a save of notes.txt in place killed half way leaves: the complete copy of before,
+    // older than the file it is written over.
+    void leaveInterruptedSave()
+    {
+        writeBytes(path(".notes.txt.dice-roller-backup"), "old notes");
+        QFile copy(path(".notes.txt.dice-roller-backup"));
+        QVERIFY(copy.open(QIODevice::ReadWrite));
+        QVERIFY(copy.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+        writeBytes(path("notes.txt"), "new notes, then old");
+    }
+
 private slots:
     void init()
     {
@@ -663,17 +674,6 @@ private slots:
             QVERIFY2(chosen, qPrintable(buttonText));
         });
         return answered;
-    }
-
-    // What a save of notes.txt in place killed half way leaves: the complete copy of before,
-    // older than the file it is written over.
-    void leaveInterruptedSave()
-    {
-        writeBytes(path(".notes.txt.dice-roller-backup"), "old notes");
-        QFile copy(path(".notes.txt.dice-roller-backup"));
-        QVERIFY(copy.open(QIODevice::ReadWrite));
-        QVERIFY(copy.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
-        writeBytes(path("notes.txt"), "new notes, then old");
     }
 
     // Answers the next message box with Enter, after checking its words; the flag tells when
