@@ -36,7 +36,8 @@ StreamWriteError::StreamWriteError()
 }
 
 FileBusy::FileBusy(const std::string& path)
-    : NotepadError("The file " + BareFileName(path) + " is being saved by another copy of the program; try again in a moment")
+    : NotepadError("The file " + BareFileName(path)
+        + " is being saved by another copy of the program; try again in a moment")
 {
 }
 
@@ -296,11 +297,12 @@ void removeStaleTemporaries(const std::string& path, const QDateTime& lockedAt)
     if (canonical.isEmpty())
         return; // gone again: no folder to look in
     const QFileInfo file(canonical);
-    const QString copy
-        = QFileInfo(QFile::decodeName(recoveryCopyBeside(QFile::encodeName(file.filePath()).toStdString()).c_str())).fileName();
+    const std::string copyPath = recoveryCopyBeside(QFile::encodeName(canonical).toStdString());
+    const QString copy = QFileInfo(QFile::decodeName(copyPath.c_str())).fileName();
     const QDateTime staleBefore = lockedAt.addSecs(-2);
     QDir folder = file.absoluteDir();
-    const QFileInfoList entries = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    const QFileInfoList entries
+        = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     for (const QFileInfo& entry : entries) {
         const QString name = entry.fileName();
         if ((isTemporaryOf(name, file.fileName(), false) || isTemporaryOf(name, copy, true))
@@ -329,8 +331,8 @@ Descriptor lockForSaving(const std::string& path)
     throw FileBusy(path);
 }
 
-void writeRegularFile(const std::string& path, const std::string& text, const std::optional<FileIdentity>& expected,
-    EarlierCopy earlierCopy)
+void writeRegularFile(const std::string& path, const std::string& text,
+    const std::optional<FileIdentity>& expected, EarlierCopy earlierCopy)
 {
     const Descriptor lock = lockForSaving(path);
     const QDateTime lockedAt = QDateTime::currentDateTimeUtc();

@@ -29,8 +29,8 @@ std::string ReadNotepadFile(const std::string& path);
 // decodeNotepadFile).
 std::string ReadNotepadFile(const std::string& path, FileIdentity& identity, LineBreak& lineBreak);
 // The same with other limits; the notepad itself always uses kNotepadCapacity.
-std::string ReadNotepadFile(const std::string& path, NotepadCapacity capacity, FileIdentity* identity = nullptr,
-    LineBreak* lineBreak = nullptr);
+std::string ReadNotepadFile(const std::string& path, NotepadCapacity capacity,
+    FileIdentity* identity = nullptr, LineBreak* lineBreak = nullptr);
 
 // Replaces the file's contents with text, so that a failed or interrupted save leaves one
 // complete version on disk, and a finished one stays there through a power cut. A new file,

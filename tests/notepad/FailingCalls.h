@@ -81,7 +81,8 @@ extern "C" int close(int fd)
 {
     using namespace failing_calls;
     static const auto next = libraryCall<int (*)(int)>("close");
-    const bool fails = failure && failure->kind == FailingCallKind::Close && pathOfDescriptor(fd) == failure->path;
+    const bool fails
+        = failure && failure->kind == FailingCallKind::Close && pathOfDescriptor(fd) == failure->path;
     const int result = next(fd);
     if (!fails)
         return result;

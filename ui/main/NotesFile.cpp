@@ -37,8 +37,9 @@ std::optional<NotesFile::Source> NotesFile::askSource(const QString& path)
     // The copy is there only while a save of the file in place has not finished: the file may
     // be half written, and the copy is the last complete version.
     QMessageBox box(QMessageBox::Warning, DiceApplication::title(),
-        QStringLiteral("A save of %1 did not finish: the file may be incomplete. A complete copy from before that "
-                       "save was kept. Open the copy?")
+        QStringLiteral(
+            "A save of %1 did not finish: the file may be incomplete. A complete copy from before that "
+            "save was kept. Open the copy?")
             .arg(bareFileName(path)),
         QMessageBox::Cancel, window);
     QPushButton* openCopy = box.addButton(QStringLiteral("Open the copy"), QMessageBox::AcceptRole);
@@ -175,8 +176,8 @@ bool NotesFile::writeUnlessChanged(const QString& path, const std::string& bytes
     return true;
 }
 
-NotesFile::DiskState NotesFile::writeFile(
-    const QString& path, const std::string& bytes, const DiskState& expected, notepad::EarlierCopy earlierCopy) const
+NotesFile::DiskState NotesFile::writeFile(const QString& path, const std::string& bytes,
+    const DiskState& expected, notepad::EarlierCopy earlierCopy) const
 {
     // The save may wait for another copy of the program to finish its own.
     const BusyCursor busy(window);
