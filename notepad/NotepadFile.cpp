@@ -3,6 +3,8 @@
 #include "notepad/DiskFile.h"
 #include "notepad/RecoveryCopy.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
@@ -34,7 +36,8 @@ StreamWriteError::StreamWriteError()
 }
 
 FileBusy::FileBusy(const std::string& path)
-    : NotepadError("The file " + path + " is being saved by another copy of the program; try again in a moment")
+    : NotepadError("The file " + BareFileName(path)
+        + " is being saved by another copy of the program; try again in a moment")
 {
 }
 
@@ -58,8 +61,8 @@ const char* find(const char* from, const char* end, char wanted)
 
 // Turns the file's bytes into the notepad's text in one pass, chunk by chunk as they are read:
 // the runs between breaks are copied whole and every break (CR LF, a lone CR, a lone LF) is
-// written as CR LF. memchr finds the next CR and the next LF, so text with long lines costs
-// little more than a copy.
+// written as CR LF, and the kinds of break met are noted. memchr finds the next CR and the
+// next LF, so text with long lines costs little more than a copy.
 class BreakNormaliser {
 public:
     explicit BreakNormaliser(std::string& text)
@@ -72,8 +75,10 @@ public:
         const char* run = data;
         const char* const end = data + size;
         if (m_afterCr && run != end) {
+            // A CR at the end of the last chunk: its LF, if any, starts this one.
+            m_kinds.add(*run == '\n' ? LineBreak::CrLf : LineBreak::Cr);
             if (*run == '\n')
-                ++run; // the LF of a CR LF split between two chunks
+                ++run;
             m_afterCr = false;
         }
         const char* nextCr = find(run, end, '\r');
@@ -85,11 +90,15 @@ public:
                 break;
             m_text.append("\r\n", 2);
             run = lineEnd + 1;
-            if (lineEnd == nextCr) {
-                if (run == end)
-                    m_afterCr = true;
-                else if (*run == '\n')
-                    ++run;
+            if (lineEnd == nextLf) {
+                m_kinds.add(LineBreak::Lf);
+            } else if (run == end) {
+                m_afterCr = true;
+            } else if (*run == '\n') {
+                m_kinds.add(LineBreak::CrLf);
+                ++run;
+            } else {
+                m_kinds.add(LineBreak::Cr);
             }
             if (nextCr < run)
                 nextCr = find(run, end, '\r');
@@ -98,9 +107,18 @@ public:
         }
     }
 
+    // The file's line break, once every chunk is added.
+    LineBreak fileLineBreak()
+    {
+        if (std::exchange(m_afterCr, false))
+            m_kinds.add(LineBreak::Cr);
+        return m_kinds.fileLineBreak();
+    }
+
 private:
     std::string& m_text;
     bool m_afterCr = false;
+    LineBreakKinds m_kinds;
 };
 
 // Reads the whole file through one small buffer that stays in the cache, as cat does, so that
@@ -126,11 +144,11 @@ template <typename Take> bool readInChunks(int fd, Take take)
 // costs at most this much memory before a refusal, and saves reading the file twice.
 constexpr std::int64_t kCountBeforeKeeping = 32 * 1024 * 1024;
 
-bool readNormalised(int fd, NotepadCapacity capacity, std::string& text)
+bool readNormalised(int fd, NotepadCapacity capacity, std::string& text, LineBreak& lineBreak)
 {
     BreakNormaliser normaliser(text);
     FileCapacityCheck check(capacity);
-    return readInChunks(fd, [&](const char* chunk, std::size_t size) {
+    const bool read = readInChunks(fd, [&](const char* chunk, std::size_t size) {
         // A file that grew since its size was checked counts too.
         check.add(chunk, size);
         if (check.startsWithUtf16Mark())
@@ -138,6 +156,8 @@ bool readNormalised(int fd, NotepadCapacity capacity, std::string& text)
         else
             normaliser.add(chunk, size);
     });
+    lineBreak = normaliser.fileLineBreak();
+    return read;
 }
 
 bool fitsCapacity(int fd, NotepadCapacity capacity)
@@ -190,21 +210,24 @@ bool restoreFromCopy(int fd, const std::string& copy)
 // bytes go into a recovery copy on disk first; only then do the new bytes go over them, and the
 // copy goes once they are flushed. If writing fails (a full disk), the old bytes come back from
 // the copy, which needs no new room on the disk; if even that fails, the copy stays for the
-// user.
-void writeInPlace(const std::string& path, const std::string& text)
+// user. A copy an interrupted save left (earlier) stands in for the new one: the file may be
+// half written, so it is not copied, and the earlier copy stays.
+void writeInPlace(const std::string& path, const std::string& text, const std::optional<std::string>& earlier)
 {
     Descriptor file(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
     if (!file.valid())
         throw CannotCreateFile(path);
-    const std::string copy = makeRecoveryCopy(file.get(), path);
+    const std::string copy = earlier ? *earlier : makeRecoveryCopy(file.get(), path);
     if (!overwrite(file.get(), text.data(), text.size())) {
-        if (restoreFromCopy(file.get(), copy))
+        if (restoreFromCopy(file.get(), copy) && !earlier)
             removeRecoveryCopy(copy);
         throw StreamWriteError();
     }
-    if (!file.close())
-        throw StreamWriteError();
-    removeRecoveryCopy(copy);
+    // The new bytes are flushed: a close that fails now cannot take them back, and the save
+    // went through.
+    file.close();
+    if (!earlier)
+        removeRecoveryCopy(copy);
 }
 
 // The old file stays untouched until every byte of the new one is on disk, then the complete
@@ -246,6 +269,48 @@ bool writeCopy(const std::string& path, const std::string& text, const struct st
     return true;
 }
 
+// Whether name is what QSaveFile calls the temporary name of fileName's new file: the name, a
+// dot and six random letters. A user's own "notes.txt.backup" or "notes.txt.Backup" has the
+// same shape, so only letters in mixed case, not a capitalised word, count as random, unless
+// the name is the program's own (strictly, the recovery copy's).
+bool isTemporaryOf(const QString& name, const QString& fileName, bool strictly)
+{
+    constexpr int kRandomPart = 6;
+    if (name.size() != fileName.size() + 1 + kRandomPart || !name.startsWith(fileName + QLatin1Char('.')))
+        return false;
+    const QStringView random = QStringView(name).last(kRandomPart);
+    const auto isUpper = [](QChar c) { return c >= u'A' && c <= u'Z'; };
+    const auto isLower = [](QChar c) { return c >= u'a' && c <= u'z'; };
+    if (!std::all_of(random.begin(), random.end(), [&](QChar c) { return isUpper(c) || isLower(c); }))
+        return false;
+    const auto uppers = std::count_if(random.begin(), random.end(), isUpper);
+    const bool word = uppers == 0 || uppers == kRandomPart || (uppers == 1 && isUpper(random.front()));
+    return strictly || !word;
+}
+
+// Removes the temporary files that saves of path killed half way left beside the file: its
+// own and its recovery copy's. Only those older than this save's lock (with room for the
+// coarse clock of file times): a save that holds the lock makes its own after that.
+void removeStaleTemporaries(const std::string& path, const QDateTime& lockedAt)
+{
+    const QString canonical = QFileInfo(QFile::decodeName(path.c_str())).canonicalFilePath();
+    if (canonical.isEmpty())
+        return; // gone again: no folder to look in
+    const QFileInfo file(canonical);
+    const std::string copyPath = recoveryCopyBeside(QFile::encodeName(canonical).toStdString());
+    const QString copy = QFileInfo(QFile::decodeName(copyPath.c_str())).fileName();
+    const QDateTime staleBefore = lockedAt.addSecs(-2);
+    QDir folder = file.absoluteDir();
+    const QFileInfoList entries
+        = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QFileInfo& entry : entries) {
+        const QString name = entry.fileName();
+        if ((isTemporaryOf(name, file.fileName(), false) || isTemporaryOf(name, copy, true))
+            && entry.lastModified() < staleBefore)
+            folder.remove(name);
+    }
+}
+
 // Opens the regular file at path and takes the save lock on it. A save that renamed a new file
 // over it meanwhile leaves the lock on a file that no longer has the name: then the file that
 // has it now is opened and locked instead.
@@ -266,20 +331,28 @@ Descriptor lockForSaving(const std::string& path)
     throw FileBusy(path);
 }
 
-void writeRegularFile(const std::string& path, const std::string& text, const std::optional<FileIdentity>& expected)
+void writeRegularFile(const std::string& path, const std::string& text,
+    const std::optional<FileIdentity>& expected, EarlierCopy earlierCopy)
 {
     const Descriptor lock = lockForSaving(path);
+    const QDateTime lockedAt = QDateTime::currentDateTimeUtc();
+    const std::optional<std::string> earlier = findRecoveryCopy(path);
     struct stat info;
     if (::stat(path.c_str(), &info) != 0) {
+        // Only a file that is not there is written anew: a name that cannot be looked up may
+        // still stand for a file with other names, which a new file would split off.
+        if (errno != ENOENT)
+            throw CannotCreateFile(path);
         writeCopy(path, text, nullptr); // removed while the lock was awaited
     } else {
         if (expected && fileIdentity(path) != expected)
             throw FileChangedOnDisk(path);
         if (info.st_nlink > 1 || !writeCopy(path, text, &info))
-            writeInPlace(path, text);
+            writeInPlace(path, text, earlier);
     }
-    // What an earlier, interrupted save kept aside is superseded now.
-    removeRecoveryCopies(path);
+    removeStaleTemporaries(path, lockedAt);
+    if (earlier && earlierCopy == EarlierCopy::Remove)
+        removeRecoveryCopy(*earlier);
 }
 
 } // namespace
@@ -289,12 +362,13 @@ std::string ReadNotepadFile(const std::string& path)
     return ReadNotepadFile(path, kNotepadCapacity);
 }
 
-std::string ReadNotepadFile(const std::string& path, FileIdentity& identity)
+std::string ReadNotepadFile(const std::string& path, FileIdentity& identity, LineBreak& lineBreak)
 {
-    return ReadNotepadFile(path, kNotepadCapacity, &identity);
+    return ReadNotepadFile(path, kNotepadCapacity, &identity, &lineBreak);
 }
 
-std::string ReadNotepadFile(const std::string& path, NotepadCapacity capacity, FileIdentity* identity)
+std::string ReadNotepadFile(
+    const std::string& path, NotepadCapacity capacity, FileIdentity* identity, LineBreak* lineBreak)
 {
     // Only regular files: a folder cannot be read, and a device such as /dev/zero never ends.
     // Checked before opening too, since opening some devices already does something.
@@ -321,19 +395,22 @@ std::string ReadNotepadFile(const std::string& path, NotepadCapacity capacity, F
     const auto size = static_cast<std::size_t>(info.st_size);
     text.reserve(size + size / 8);
     common::adviseHugePages(text.data(), text.capacity());
-    if (!readNormalised(file.get(), capacity, text))
+    LineBreak fileLineBreak = LineBreak::CrLf;
+    if (!readNormalised(file.get(), capacity, text, fileLineBreak))
         throw CannotOpenFile(path);
+    if (lineBreak)
+        *lineBreak = fileLineBreak;
     return text;
 }
 
-std::optional<FileIdentity> WriteNotepadFile(
-    const std::string& path, const std::string& text, const std::optional<FileIdentity>& expected)
+std::optional<FileIdentity> WriteNotepadFile(const std::string& path, const std::string& text,
+    const std::optional<FileIdentity>& expected, EarlierCopy earlierCopy)
 {
     struct stat info;
     if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
         writeDirectly(path, text);
     else
-        writeRegularFile(path, text, expected);
+        writeRegularFile(path, text, expected, earlierCopy);
     return fileIdentity(path);
 }
 std::string BareFileName(const std::string& path)

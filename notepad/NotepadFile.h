@@ -11,6 +11,7 @@
 #pragma once
 
 #include "notepad/DiskFile.h"
+#include "notepad/LineBreak.h"
 #include "notepad/NotepadCapacity.h"
 
 #include <optional>
@@ -23,10 +24,13 @@ namespace notepad {
 // notepad takes as soon as the reading crosses a limit (FileCapacityCheck). A save of the
 // program's own that is writing the file finishes first.
 std::string ReadNotepadFile(const std::string& path);
-// The same, and what the file was like as it was read, for a later save to compare.
-std::string ReadNotepadFile(const std::string& path, FileIdentity& identity);
+// The same, and what the file was like as it was read, for a later save to compare, and the
+// line break of its 8-bit text, for a save to write back (a UTF-16 file's breaks are left to
+// decodeNotepadFile).
+std::string ReadNotepadFile(const std::string& path, FileIdentity& identity, LineBreak& lineBreak);
 // The same with other limits; the notepad itself always uses kNotepadCapacity.
-std::string ReadNotepadFile(const std::string& path, NotepadCapacity capacity, FileIdentity* identity = nullptr);
+std::string ReadNotepadFile(const std::string& path, NotepadCapacity capacity,
+    FileIdentity* identity = nullptr, LineBreak* lineBreak = nullptr);
 
 // Replaces the file's contents with text, so that a failed or interrupted save leaves one
 // complete version on disk, and a finished one stays there through a power cut. A new file,
@@ -38,10 +42,14 @@ std::string ReadNotepadFile(const std::string& path, NotepadCapacity capacity, F
 //
 // A regular file is written under the program's save lock, and when expected is given and the
 // file is no longer what it describes, nothing is written: FileChangedOnDisk. A file that is
-// gone is written anew. A finished save removes any recovery copy an earlier one left.
-// Gives the saved file's identity.
-std::optional<FileIdentity> WriteNotepadFile(
-    const std::string& path, const std::string& text, const std::optional<FileIdentity>& expected = std::nullopt);
+// gone is written anew; a name that cannot be looked up (a loop of symbolic links, a failing
+// disk) is CannotCreateFile, nothing written. A recovery copy that an earlier, interrupted save
+// left is the last complete version known: the save never writes over it, and removes it once
+// finished only when told to (earlierCopy). A finished save removes the temporary files that
+// interrupted saves of the file left beside it. Gives the saved file's identity.
+enum class EarlierCopy { Keep, Remove };
+std::optional<FileIdentity> WriteNotepadFile(const std::string& path, const std::string& text,
+    const std::optional<FileIdentity>& expected = std::nullopt, EarlierCopy earlierCopy = EarlierCopy::Keep);
 
 // The part of path after its last "\", ":" or "/", at most 255 characters of it.
 std::string BareFileName(const std::string& path);

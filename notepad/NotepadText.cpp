@@ -115,9 +115,10 @@ bool isBreak(char16_t c)
     return c == u'\n' || c == QChar::ParagraphSeparator;
 }
 
-// Every break of the notepad's text as CR LF; a CR LF already there stays one break.
-QString toFileBreaks(const QString& text)
+// Every break of the notepad's text as the file's break; a CR LF already there stays one break.
+QString toFileBreaks(const QString& text, LineBreak lineBreak)
 {
+    const QString fileBreak = QString::fromLatin1(lineBreakBytes(lineBreak));
     QString result;
     result.reserve(text.size() + text.size() / 16);
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -125,9 +126,9 @@ QString toFileBreaks(const QString& text)
         if (c == u'\r') {
             if (i + 1 < text.size() && text[i + 1] == u'\n')
                 ++i;
-            result += u"\r\n";
+            result += fileBreak;
         } else if (isBreak(c)) {
-            result += u"\r\n";
+            result += fileBreak;
         } else {
             result += QChar(c);
         }
@@ -146,12 +147,30 @@ std::optional<Encoding> utf16Encoding(std::string_view bytes)
     return std::nullopt;
 }
 
+// The kind of break of the text's own CR and LF characters.
+LineBreak lineBreakOf(const QString& text)
+{
+    LineBreakKinds kinds;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n') {
+            kinds.add(LineBreak::Lf);
+        } else if (text[i] == u'\r') {
+            const bool withLf = i + 1 < text.size() && text[i + 1] == u'\n';
+            kinds.add(withLf ? LineBreak::CrLf : LineBreak::Cr);
+            if (withLf)
+                ++i;
+        }
+    }
+    return kinds.fileLineBreak();
+}
+
 // UTF-16 after its mark: a second mark is a character of the text. The breaks become "\n".
-QString decodeUtf16(std::string_view bytes, Encoding encoding)
+QString decodeUtf16(std::string_view bytes, Encoding encoding, LineBreak& lineBreak)
 {
     QStringDecoder utf16(encoding == Encoding::Utf16LittleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf16.decode(QByteArrayView(bytes.data() + 2, static_cast<qsizetype>(bytes.size() - 2)));
+    lineBreak = lineBreakOf(text);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     return text;
@@ -197,14 +216,15 @@ char16_t standInForParagraphSeparators(QString& text)
 
 } // namespace
 
-NotepadText decodeNotepadFile(std::string_view bytes)
+NotepadText decodeNotepadFile(std::string_view bytes, LineBreak lineBreak)
 {
     NotepadText result;
     if (const std::optional<Encoding> utf16 = utf16Encoding(bytes)) {
-        result.text = decodeUtf16(bytes, *utf16);
+        result.text = decodeUtf16(bytes, *utf16, result.format.lineBreak);
         result.format.encoding = *utf16;
     } else {
         result = decodeBytes(bytes);
+        result.format.lineBreak = lineBreak;
     }
     result.format.paragraphSeparatorStandIn = standInForParagraphSeparators(result.text);
     return result;
@@ -212,7 +232,7 @@ NotepadText decodeNotepadFile(std::string_view bytes)
 
 std::optional<std::string> encodeNotepadText(const QString& text, const FileFormat& format)
 {
-    QString fileText = toFileBreaks(text);
+    QString fileText = toFileBreaks(text, format.lineBreak);
     if (format.paragraphSeparatorStandIn != 0)
         fileText.replace(QChar(format.paragraphSeparatorStandIn), QChar::ParagraphSeparator);
     std::string bytes;

@@ -101,6 +101,8 @@ int main()
     QTemporaryDir folder;
     if (!folder.isValid())
         return 1;
+    // The recovery copies' index goes with the files, not into the user's state folder.
+    qputenv("XDG_STATE_HOME", QFile::encodeName(folder.filePath("state")));
     std::printf("Saving notes over a file of the same size, median of %d\n", kRuns);
     for (const std::size_t mb : { 10, 100 }) {
         const double oneName = medianSaveMs(folder.path(), mb * 1000 * 1000, false);

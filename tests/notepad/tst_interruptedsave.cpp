@@ -74,6 +74,20 @@ pid_t startSaving(const QString& path, const QByteArray& text)
     return child;
 }
 
+// Kills the child once the first bytes of path are those of text: it is writing over the file.
+void killWhileOverwriting(pid_t child, const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    const QByteArray start = text.left(64);
+    while (::waitpid(child, nullptr, WNOHANG) == 0) {
+        if (file.open(QIODevice::ReadOnly) && file.read(start.size()) == start)
+            break;
+        file.close();
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+}
+
 bool endedWell(pid_t child)
 {
     int status = 0;
@@ -89,6 +103,7 @@ private slots:
     void initTestCase();
     void killedSaveLeavesOneCompleteVersion_data();
     void killedSaveLeavesOneCompleteVersion();
+    void twoInterruptedSavesKeepTheOriginal();
     void twoWritersNeverMixTheirNotes_data();
     void twoWritersNeverMixTheirNotes();
 
@@ -174,6 +189,36 @@ void TestInterruptedSave::killedSaveLeavesOneCompleteVersion()
         }
     }
     qInfo("%d of %d kills left a half-written file beside its complete copy", mixedFilesRecovered, kKills);
+}
+
+void TestInterruptedSave::twoInterruptedSavesKeepTheOriginal()
+{
+    // Two saves of a hard-linked file, each killed while it writes over the file: the first
+    // leaves the file half written, and the second must not take that for the complete copy.
+    const QString folder = m_root.filePath("twice");
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + "/notes.txt";
+    const QByteArray original = notes("original", kOld);
+    const QByteArray first = notes("first", kOld / 2);
+    const QByteArray second = notes("second", kOld / 3);
+
+    int interrupted = 0;
+    for (int round = 0; round < 10 && interrupted < 3; ++round) {
+        notepad::removeRecoveryCopies(toStd(path));
+        QFile::remove(folder + "/other-name.txt");
+        createFile(path, original);
+        QVERIFY(::link(toStd(path).c_str(), toStd(folder + "/other-name.txt").c_str()) == 0);
+        killWhileOverwriting(startSaving(path, first), path, first);
+        if (contents(path) == first)
+            continue; // the save finished before the kill: nothing to recover
+        ++interrupted;
+        killWhileOverwriting(startSaving(path, second), path, second);
+
+        const std::optional<std::string> copy = notepad::findRecoveryCopy(toStd(path));
+        QVERIFY2(copy.has_value(), "no recovery copy");
+        QCOMPARE(contents(QFile::decodeName(copy->c_str())), original);
+    }
+    QVERIFY2(interrupted > 0, "no first save was interrupted");
 }
 
 void TestInterruptedSave::twoWritersNeverMixTheirNotes_data()

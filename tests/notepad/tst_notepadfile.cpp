@@ -5,9 +5,12 @@
 // forked child so that neither touches the test itself. Running as root, the child gives up
 // root first, since root passes every permission check.
 #include "notepad/NotepadFile.h"
+#include "notepad/NotepadText.h"
 #include "notepad/RecoveryCopy.h"
+#include "tests/notepad/FailingCalls.h"
 #include "tests/TestRun.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,6 +21,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -48,6 +52,24 @@ void createFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// What a save in place killed half way leaves: the complete copy of before, and the file half
+// written with the new notes.
+void leaveInterruptedSave(const QString& path, const QByteArray& before, const QByteArray& halfWritten)
+{
+    createFile(path, before);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    notepad::makeRecoveryCopy(file.handle(), toStd(path));
+    QVERIFY(file.seek(0));
+    QCOMPARE(file.write(halfWritten), halfWritten.size());
+}
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat info { };
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
 mode_t fileMode(const QString& path)
@@ -127,6 +149,8 @@ private slots:
 
     void readsByTheLineBreakRules_data();
     void readsByTheLineBreakRules();
+    void savesWithTheFilesLineBreak_data();
+    void savesWithTheFilesLineBreak();
     void writesTextExactly_data();
     void writesTextExactly();
 
@@ -155,6 +179,15 @@ private slots:
     void changedFileIsNotOverwritten();
     void interruptedSaveLeavesACopyToFind_data();
     void interruptedSaveLeavesACopyToFind();
+    void recoveryCopyIsFoundThroughAnyName_data();
+    void recoveryCopyIsFoundThroughAnyName();
+    void saveNeverWritesOverAnEarlierCopy_data();
+    void saveNeverWritesOverAnEarlierCopy();
+    void nameThatCannotBeLookedUpWritesNothing_data();
+    void nameThatCannotBeLookedUpWritesNothing();
+    void failedCloseAfterTheFlushIsASave();
+    void fileLockedByAnotherSaveIsBusy();
+    void staleTemporaryFilesGo();
 
     void bareFileName_data();
     void bareFileName();
@@ -179,6 +212,8 @@ TestNotepadFile::TestNotepadFile()
 void TestNotepadFile::init()
 {
     QVERIFY(m_root.isValid());
+    // Each row's copies and their index start afresh, made by whoever runs that row.
+    QDir(m_root.filePath("state/dice-roller")).removeRecursively();
     m_folder = m_root.filePath(QString::number(++m_rows));
     QVERIFY(QDir().mkdir(m_folder));
     QVERIFY(::chmod(QFile::encodeName(m_folder).constData(), 0777) == 0);
@@ -228,6 +263,40 @@ void TestNotepadFile::readsByTheLineBreakRules()
     const QString path = m_folder + "/notes.txt";
     createFile(path, file);
     QCOMPARE(QByteArray::fromStdString(notepad::ReadNotepadFile(toStd(path))), text);
+}
+
+void TestNotepadFile::savesWithTheFilesLineBreak_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("saved"); // the text opened, "!" added, saved
+
+    // The reader takes the file in chunks of 64 KiB: a break may straddle two.
+    const QByteArray toChunkEnd(64 * 1024 - 1, 'x');
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QByteArray("a\r\nb\r\n!");
+    QTest::newRow("LF") << QByteArray("a\nb\n") << QByteArray("a\nb\n!");
+    QTest::newRow("CR") << QByteArray("a\rb\r") << QByteArray("a\rb\r!");
+    QTest::newRow("LF CR: two kinds") << QByteArray("a\n\rb") << QByteArray("a\r\n\r\nb!");
+    QTest::newRow("LF and CR LF mixed") << QByteArray("a\nb\r\nc") << QByteArray("a\r\nb\r\nc!");
+    QTest::newRow("no break") << QByteArray("abc") << QByteArray("abc!");
+    QTest::newRow("CR LF across two chunks") << toChunkEnd + "\r\nb" << toChunkEnd + "\r\nb!";
+    QTest::newRow("CR at the end of a chunk") << toChunkEnd + "\rb\r" << toChunkEnd + "\rb\r!";
+    QTest::newRow("UTF-16 with LF") << QByteArray("\xff\xfe" "a\0\n\0", 6) << QByteArray("\xff\xfe" "a\0\n\0!\0", 8);
+}
+
+void TestNotepadFile::savesWithTheFilesLineBreak()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, saved);
+
+    const QString path = m_folder + "/notes.txt";
+    createFile(path, file);
+    notepad::FileIdentity identity;
+    notepad::LineBreak lineBreak = notepad::LineBreak::CrLf;
+    const std::string read = notepad::ReadNotepadFile(toStd(path), identity, lineBreak);
+    const notepad::NotepadText opened = notepad::decodeNotepadFile(read, lineBreak);
+    const std::optional<std::string> bytes = notepad::encodeNotepadText(opened.text + '!', opened.format);
+    QVERIFY(bytes.has_value());
+    QCOMPARE(QByteArray::fromStdString(*bytes), saved);
 }
 
 void TestNotepadFile::writesTextExactly_data()
@@ -590,7 +659,7 @@ void TestNotepadFile::changedFileIsNotOverwritten()
     const QString path = m_folder + "/notes.txt";
     createFile(path, "opened notes\r\n");
     notepad::FileIdentity opened;
-    notepad::ReadNotepadFile(toStd(path), opened);
+    notepad::ReadNotepadFile(toStd(path), notepad::kNotepadCapacity, &opened);
     QByteArray onDisk = contents(path);
     if (change == "append") {
         QFile file(path);
@@ -646,10 +715,168 @@ void TestNotepadFile::interruptedSaveLeavesACopyToFind()
     QVERIFY(QDir().mkdir(m_folder + "/elsewhere"));
     QCOMPARE(notepad::findRecoveryCopy(toStd(m_folder + "/elsewhere/notes.txt")), std::nullopt);
 
-    // A save that finishes supersedes the copy.
+    // A save keeps the copy unless told to remove it.
     notepad::WriteNotepadFile(toStd(path), "saved");
+    QCOMPARE(notepad::findRecoveryCopy(toStd(path)), std::optional(copy));
+    QCOMPARE(contents(QFile::decodeName(copy.c_str())), QByteArray("old notes"));
+    notepad::WriteNotepadFile(toStd(path), "saved again", std::nullopt, notepad::EarlierCopy::Remove);
     QCOMPARE(notepad::findRecoveryCopy(toStd(path)), std::nullopt);
     QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::Hidden), QStringList { "notes.txt" });
+}
+
+void TestNotepadFile::recoveryCopyIsFoundThroughAnyName_data()
+{
+    QTest::addColumn<QString>("otherName");
+    QTest::addColumn<bool>("fileGone");
+    QTest::newRow("another hard link") << "hard-link.txt" << false;
+    QTest::newRow("a hard link in another folder") << "elsewhere/hard-link.txt" << false;
+    QTest::newRow("a symbolic link") << "symbolic-link.txt" << false;
+    QTest::newRow("the file gone: its own name") << "notes.txt" << true;
+}
+
+void TestNotepadFile::recoveryCopyIsFoundThroughAnyName()
+{
+    QFETCH(QString, otherName);
+    QFETCH(bool, fileGone);
+
+    const QString path = m_folder + "/notes.txt";
+    const QString other = m_folder + '/' + otherName;
+    QVERIFY(QDir(m_folder).mkdir("elsewhere"));
+    leaveInterruptedSave(path, "old notes", "new");
+    if (otherName.contains("hard-link"))
+        QVERIFY(::link(toStd(path).c_str(), toStd(other).c_str()) == 0);
+    else if (otherName.contains("symbolic"))
+        QVERIFY(QFile::link(path, other));
+    if (fileGone)
+        QVERIFY(QFile::remove(path));
+
+    const std::optional<std::string> copy = notepad::findRecoveryCopy(toStd(other));
+    QVERIFY(copy.has_value());
+    QCOMPARE(contents(QFile::decodeName(copy->c_str())), QByteArray("old notes"));
+    // A save through that name that removes the copy removes it for every name.
+    notepad::WriteNotepadFile(toStd(other), "saved", std::nullopt, notepad::EarlierCopy::Remove);
+    QCOMPARE(notepad::findRecoveryCopy(toStd(other)), std::nullopt);
+    QCOMPARE(notepad::findRecoveryCopy(toStd(path)), std::nullopt);
+    QCOMPARE(QDir(m_root.filePath("state/dice-roller/recovery/files")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+        QStringList());
+}
+
+void TestNotepadFile::saveNeverWritesOverAnEarlierCopy_data()
+{
+    QTest::addColumn<bool>("hardLink");
+    QTest::newRow("hard link, written in place") << true;
+    QTest::newRow("one name, replaced") << false;
+}
+
+void TestNotepadFile::saveNeverWritesOverAnEarlierCopy()
+{
+    QFETCH(bool, hardLink);
+
+    // The file may be half written: the copy of before stays the complete version, whether
+    // the save that follows writes in place or not.
+    const QString path = m_folder + "/notes.txt";
+    leaveInterruptedSave(path, "old notes, complete", "new");
+    if (hardLink)
+        QVERIFY(::link(toStd(path).c_str(), toStd(m_folder + "/other-name.txt").c_str()) == 0);
+    const std::optional<std::string> copy = notepad::findRecoveryCopy(toStd(path));
+    QVERIFY(copy.has_value());
+
+    notepad::WriteNotepadFile(toStd(path), "saved");
+    QCOMPARE(contents(path), QByteArray("saved"));
+    QCOMPARE(notepad::findRecoveryCopy(toStd(path)), copy);
+    QCOMPARE(contents(QFile::decodeName(copy->c_str())), QByteArray("old notes, complete"));
+}
+
+void TestNotepadFile::nameThatCannotBeLookedUpWritesNothing_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("a loop of symbolic links") << "loop";
+    QTest::newRow("a disk error while looking up a hard-linked file") << "disk error";
+}
+
+void TestNotepadFile::nameThatCannotBeLookedUpWritesNothing()
+{
+    QFETCH(QString, failure);
+
+    const QString path = m_folder + "/a.txt";
+    const QString other = m_folder + "/b.txt";
+    std::optional<FailingCall> failingStat;
+    ino_t inode = 0;
+    if (failure == "loop") {
+        QVERIFY(QFile::link(other, path));
+        QVERIFY(QFile::link(path, other));
+    } else {
+        createFile(path, "notes");
+        QVERIFY(::link(toStd(path).c_str(), toStd(other).c_str()) == 0);
+        inode = inodeOf(path);
+        failingStat.emplace(FailingCallKind::Stat, toStd(path), EIO);
+    }
+
+    QCOMPARE(messageOf([&] { notepad::WriteNotepadFile(toStd(path), "new"); }), kCannotCreate.arg(path));
+    failingStat.reset();
+    if (failure == "loop") {
+        QVERIFY(S_ISLNK(fileMode(path)));
+        QVERIFY(S_ISLNK(fileMode(other)));
+    } else {
+        QCOMPARE(inodeOf(path), inode);
+        QCOMPARE(inodeOf(other), inode);
+        QCOMPARE(contents(path), QByteArray("notes"));
+    }
+    QCOMPARE(QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        (QStringList { "a.txt", "b.txt" }));
+}
+
+void TestNotepadFile::failedCloseAfterTheFlushIsASave()
+{
+    // Written in place, flushed, and only then the close reports an error: the new notes are
+    // on disk, so the save went through.
+    const QString path = m_folder + "/notes.txt";
+    createFile(path, "previous notes");
+    QVERIFY(::link(toStd(path).c_str(), toStd(m_folder + "/other-name.txt").c_str()) == 0);
+    {
+        const FailingCall failingClose(FailingCallKind::Close, toStd(path), EIO);
+        QCOMPARE(messageOf([&] { notepad::WriteNotepadFile(toStd(path), "new notes"); }), QString());
+    }
+    QCOMPARE(contents(path), QByteArray("new notes"));
+    QCOMPARE(notepad::findRecoveryCopy(toStd(path)), std::nullopt);
+}
+
+void TestNotepadFile::fileLockedByAnotherSaveIsBusy()
+{
+    // Another copy of the program saving the file holds its lock longer than a save waits.
+    const QString path = m_folder + "/notes.txt";
+    createFile(path, "previous notes");
+    QFile held(path);
+    QVERIFY(held.open(QIODevice::ReadOnly));
+    QVERIFY(::flock(held.handle(), LOCK_EX) == 0);
+
+    QCOMPARE(messageOf([&] { notepad::WriteNotepadFile(toStd(path), "new notes"); }),
+        QStringLiteral("The file notes.txt is being saved by another copy of the program; try again in a moment"));
+    QCOMPARE(contents(path), QByteArray("previous notes"));
+}
+
+void TestNotepadFile::staleTemporaryFilesGo()
+{
+    const QString path = m_folder + "/notes.txt";
+    createFile(path, "previous notes");
+    const QStringList stale { "notes.txt.kTzQaW", ".notes.txt.dice-roller-backup.xbKqeZ" };
+    // Not a temporary name, or not left behind: the user's, or a save's at work.
+    const QStringList kept { "notes.txt.backup", "notes.txt.Backup", "notes.txt.kTz3aW", "notes.txt.kTzQaW.txt",
+        "other.txt.kTzQaW", "notes.txt.fRshQa" };
+    for (const QString& name : stale + kept) {
+        createFile(m_folder + '/' + name, "some bytes");
+        if (name != "notes.txt.fRshQa") {
+            QFile file(m_folder + '/' + name);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
+        }
+    }
+
+    notepad::WriteNotepadFile(toStd(path), "new notes");
+    QStringList left = kept;
+    left << "notes.txt";
+    left.sort();
+    QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::Hidden, QDir::Name).join(", "), left.join(", "));
 }
 
 void TestNotepadFile::bareFileName_data()

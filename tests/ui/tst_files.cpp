@@ -2,6 +2,7 @@
 // name, the bytes on disk, and every failure reported with the notes kept.
 #include "notepad/LinePieces.h"
 #include "notepad/NotepadCapacity.h"
+#include "notepad/RecoveryCopy.h"
 #include "tests/ui/UserActions.h"
 #include "ui/main/Ormroll.h"
 #include "ui/widgets/DiceApplication.h"
@@ -10,6 +11,7 @@
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateTime>
 #include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
@@ -27,8 +29,14 @@
 #include <QTextBlock>
 #include <QUrl>
 #include <QWindow>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -131,6 +139,17 @@ class TestFiles : public QObject {
         return message;
     }
 
+    // What a save of notes.txt in place killed half way leaves: the complete copy of before,
+    // older than the file it is written over.
+    void leaveInterruptedSave()
+    {
+        writeBytes(path(".notes.txt.dice-roller-backup"), "old notes");
+        QFile copy(path(".notes.txt.dice-roller-backup"));
+        QVERIFY(copy.open(QIODevice::ReadWrite));
+        QVERIFY(copy.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+        writeBytes(path("notes.txt"), "new notes, then old");
+    }
+
 private slots:
     void init()
     {
@@ -195,9 +214,10 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QByteArray>("saved");
         QTest::newRow("CR LF") << QByteArray("a\r\nb") << "a\nb" << QByteArray("a\r\nb");
-        QTest::newRow("LF only converts to CR LF") << QByteArray("a\nb\n") << "a\nb\n"
-                                                   << QByteArray("a\r\nb\r\n");
-        QTest::newRow("lone CRs") << QByteArray("a\r\rb") << "a\n\nb" << QByteArray("a\r\n\r\nb");
+        QTest::newRow("LF only stays LF") << QByteArray("a\nb\n") << "a\nb\n" << QByteArray("a\nb\n");
+        QTest::newRow("lone CRs stay") << QByteArray("a\r\rb") << "a\n\nb" << QByteArray("a\r\rb");
+        QTest::newRow("mixed breaks become CR LF") << QByteArray("a\nb\r\nc\r") << "a\nb\nc\n"
+                                                   << QByteArray("a\r\nb\r\nc\r\n");
         QTest::newRow("keeps zero bytes") << QByteArray("ab\0cd", 5) << QString::fromLatin1("ab\0cd", 5)
                                           << QByteArray("ab\0cd", 5);
         QTest::newRow("Windows-1252 bytes come back")
@@ -604,7 +624,7 @@ private slots:
             QCOMPARE(title(), QStringLiteral("Orm's Dice Roller - large.txt"));
             QVERIFY(!form->isWindowModified());
             form->Save1Click(form->Save1);
-            QCOMPARE(bytesOf(path("large.txt")), QByteArray(lines).replace("\n", "\r\n"));
+            QCOMPARE(bytesOf(path("large.txt")), lines);
         }
     }
 
@@ -780,60 +800,170 @@ private slots:
         return answered;
     }
 
+    // Answers the next message box with Enter, after checking its words; the flag tells when
+    // it has.
+    static std::shared_ptr<bool> answerWithEnter(const QString& text)
+    {
+        const auto answered = std::make_shared<bool>(false);
+        answerNextModal<QMessageBox>([=](QMessageBox* box) {
+            const auto answer = qScopeGuard([&] {
+                QTest::keyClick(box, Qt::Key_Return);
+                *answered = true;
+            });
+            QCOMPARE(box->text(), text);
+        });
+        return answered;
+    }
+
+    static std::shared_ptr<bool> answer(const QString& text, const QString& buttonText)
+    {
+        return buttonText.isEmpty() ? answerWithEnter(text) : answerByButton(text, buttonText);
+    }
+
+    static QString recoveryQuestion()
+    {
+        return QStringLiteral("A save of notes.txt did not finish: the file may be incomplete. A complete copy from "
+                              "before that save was kept. Open the copy?");
+    }
+
     void recoveryCopyIsOfferedOnOpen_data()
     {
-        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("openAnswer"); // empty: Enter
         QTest::addColumn<QString>("opened");
-        QTest::newRow("open the copy") << "Open the copy" << "old notes";
-        QTest::newRow("open the file") << "Open the file" << "new notes, then old";
-        QTest::newRow("cancel") << "Cancel" << "my notes";
+        QTest::addColumn<QString>("saveAnswer"); // empty: Enter; "-": no question
+        QTest::addColumn<bool>("copyKept");
+        QTest::newRow("Enter opens the copy, whose save removes it") << "" << "old notes" << "-" << false;
+        QTest::newRow("the file, saved: Enter keeps the copy")
+            << "Open the file" << "new notes, then old" << "" << true;
+        QTest::newRow("the file, saved: the copy deleted when told")
+            << "Open the file" << "new notes, then old" << "Save and delete the copy" << false;
+        QTest::newRow("cancel") << "Cancel" << "my notes" << "-" << true;
     }
     void recoveryCopyIsOfferedOnOpen()
     {
-        QFETCH(QString, answer);
+        QFETCH(QString, openAnswer);
         QFETCH(QString, opened);
+        QFETCH(QString, saveAnswer);
+        QFETCH(bool, copyKept);
 
-        // What a save of notes.txt killed half way leaves behind.
-        writeBytes(path("notes.txt"), "new notes, then old");
-        writeBytes(path(".notes.txt.dice-roller-backup"), "old notes");
+        leaveInterruptedSave();
         form->Memo1->setPlainText(QStringLiteral("my notes"));
         form->Memo1->document()->setModified(false);
 
-        answerFileDialog(path("notes.txt"), [answer] {
-            answerByButton(QStringLiteral("A copy of notes.txt from a save that did not finish was found. Open the copy?"), answer);
-        });
+        answerFileDialog(path("notes.txt"), [openAnswer] { answer(recoveryQuestion(), openAnswer); });
         form->Load1Click(form->Load1);
         QCOMPARE(notepad(), opened);
-        // Nothing is removed by opening: the copy goes only once a save of the file finished.
+        // Nothing is removed by opening.
         QCOMPARE(bytesOf(path(".notes.txt.dice-roller-backup")), QByteArray("old notes"));
         QCOMPARE(bytesOf(path("notes.txt")), QByteArray("new notes, then old"));
-        if (answer == QLatin1String("Cancel")) {
+        if (openAnswer == QLatin1String("Cancel")) {
             QCOMPARE(form->currentFileName(), QString());
             return;
         }
         QCOMPARE(form->currentFileName(), path("notes.txt"));
         // The copy's notes are not in the file yet.
-        QCOMPARE(form->isWindowModified(), answer == QLatin1String("Open the copy"));
+        QCOMPARE(form->isWindowModified(), openAnswer.isEmpty());
 
-        // Answered once: the save that follows asks nothing more, writes, and the copy goes.
         type(QStringLiteral(" kept"));
+        std::shared_ptr<bool> asked;
+        if (saveAnswer != QLatin1String("-"))
+            asked = answer(QStringLiteral("Save notes.txt and delete the complete copy kept from before the interrupted save?"), saveAnswer);
         form->Save1Click(form->Save1);
+        if (asked)
+            QVERIFY(*asked);
         QCOMPARE(bytesOf(path("notes.txt")), (opened + " kept").toUtf8());
-        QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList { "notes.txt" });
+        QCOMPARE(bytesOf(path(".notes.txt.dice-roller-backup")), copyKept ? QByteArray("old notes") : QByteArray("<missing>"));
+        if (!copyKept)
+            return;
+        // Each Open asks again while the copy is there.
+        const std::shared_ptr<bool> askedAgain = answerByButton(recoveryQuestion(), QStringLiteral("Cancel"));
+        open("notes.txt");
+        QVERIFY(*askedAgain);
     }
 
-    void saveAsksBeforeReplacingARecoveryCopy()
+    void recoveryCopyIsFoundThroughAnotherHardLink()
+    {
+        // The save went through notes.txt; the file is opened through its other name.
+        writeBytes(path("notes.txt"), "old notes");
+        QVERIFY(::link(QFile::encodeName(path("notes.txt")).constData(), QFile::encodeName(path("other.txt")).constData()) == 0);
+        {
+            QFile file(path("notes.txt"));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            notepad::makeRecoveryCopy(file.handle(), QFile::encodeName(path("notes.txt")).toStdString());
+            file.write("new");
+        }
+
+        const std::shared_ptr<bool> asked = answerWithEnter(
+            QStringLiteral("A save of other.txt did not finish: the file may be incomplete. A complete copy from "
+                           "before that save was kept. Open the copy?"));
+        open("other.txt");
+        QVERIFY(*asked);
+        QCOMPARE(notepad(), QStringLiteral("old notes"));
+        // Saved through that name, the notes of the copy are in the file and the copy is gone.
+        form->Save1Click(form->Save1);
+        QCOMPARE(bytesOf(path("notes.txt")), QByteArray("old notes"));
+        QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), (QStringList { "notes.txt", "other.txt" }));
+    }
+
+    void saveAsksBeforeDeletingARecoveryCopy()
     {
         writeBytes(path(".notes.txt.dice-roller-backup"), "old notes");
         type(QStringLiteral("my notes"));
         answerFileDialog(path("notes.txt"), [] {
-            answerQuestion(QStringLiteral("A copy of notes.txt from a save that did not finish was found. Save over the file and remove the copy?"),
+            answerQuestion(QStringLiteral("Save notes.txt and delete the complete copy kept from before the interrupted save?"),
                 QMessageBox::Cancel);
         });
         form->Saveas1Click(form->Saveas1);
         QCOMPARE(bytesOf(path("notes.txt")), QByteArray("<missing>"));
         QCOMPARE(bytesOf(path(".notes.txt.dice-roller-backup")), QByteArray("old notes"));
         QCOMPARE(form->currentFileName(), QString());
+    }
+
+    // Another copy of the program holds the save lock: Save and Open wait for it with the busy
+    // cursor showing, and go on once the lock is free.
+    void waitingForTheLockShowsTheBusyCursor_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("save") << true;
+        QTest::newRow("open") << false;
+    }
+    void waitingForTheLockShowsTheBusyCursor()
+    {
+        QFETCH(bool, save);
+        writeBytes(path("notes.txt"), "rolled 14");
+        if (save) {
+            open("notes.txt");
+            type(QStringLiteral(" and 9"));
+        }
+        const int held = ::open(QFile::encodeName(path("notes.txt")).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(held >= 0);
+        QVERIFY(::flock(held, LOCK_EX) == 0);
+        // The window's thread waits inside the command: this one looks at the cursor, then lets go.
+        Qt::CursorShape whileWaiting = Qt::ArrowCursor;
+        std::atomic<bool> commandOver = false;
+        std::thread otherCopy([&] {
+            const QCursor* cursor = nullptr;
+            while (!(cursor = QGuiApplication::overrideCursor()) && !commandOver)
+                std::this_thread::yield();
+            if (cursor)
+                whileWaiting = cursor->shape();
+            ::close(held);
+        });
+        {
+            // Also when the command throws.
+            const auto joined = qScopeGuard([&] {
+                commandOver = true;
+                otherCopy.join();
+            });
+            if (save)
+                form->Save1Click(form->Save1);
+            else
+                open("notes.txt");
+        }
+        QCOMPARE(whileWaiting, Qt::WaitCursor);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        QCOMPARE(bytesOf(path("notes.txt")), save ? QByteArray("rolled 14 and 9") : QByteArray("rolled 14"));
+        QCOMPARE(notepad(), save ? QStringLiteral("rolled 14 and 9") : QStringLiteral("rolled 14"));
     }
 
     void changedOnDiskAsksBeforeSaving_data()
@@ -959,6 +1089,9 @@ private slots:
 
 int main(int argc, char* argv[])
 {
+    // Recovery copies and their index go to a state folder of the test's own.
+    QTemporaryDir state;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
     DiceApplication app(argc, argv);
     TestFiles test;
     return QTest::qExec(&test, argc, argv);

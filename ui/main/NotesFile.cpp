@@ -3,6 +3,7 @@
 #include "notepad/NotepadCapacity.h"
 #include "notepad/NotepadFile.h"
 #include "notepad/RecoveryCopy.h"
+#include "ui/main/BusyCursor.h"
 #include "ui/main/NotesFilePath.h"
 #include "ui/widgets/DiceApplication.h"
 
@@ -11,19 +12,6 @@
 #include <QPushButton>
 
 #include <utility>
-
-namespace {
-
-// A file's last modification, for telling which of two is newer; a missing file is the oldest.
-std::pair<std::int64_t, std::int64_t> modifiedAt(const std::string& path)
-{
-    const std::optional<notepad::FileIdentity> identity = notepad::fileIdentity(path);
-    if (!identity)
-        return {};
-    return { identity->modifiedSeconds, identity->modifiedNanoseconds };
-}
-
-} // namespace
 
 NotesFile::NotesFile(QWidget* window, const QString& fileName)
     : window(window)
@@ -44,23 +32,25 @@ int NotesFile::askToSaveChanges() const
 
 std::optional<NotesFile::Source> NotesFile::askSource(const QString& path)
 {
-    const std::string file = localPath(path);
-    const std::optional<std::string> copy = notepad::findRecoveryCopy(file);
-    if (!copy)
+    if (!notepad::findRecoveryCopy(localPath(path)))
         return Source::File;
+    // The copy is there only while a save of the file in place has not finished: the file may
+    // be half written, and the copy is the last complete version.
     QMessageBox box(QMessageBox::Warning, DiceApplication::title(),
-        QStringLiteral("A copy of %1 from a save that did not finish was found. Open the copy?")
+        QStringLiteral(
+            "A save of %1 did not finish: the file may be incomplete. A complete copy from before that "
+            "save was kept. Open the copy?")
             .arg(bareFileName(path)),
         QMessageBox::Cancel, window);
     QPushButton* openCopy = box.addButton(QStringLiteral("Open the copy"), QMessageBox::AcceptRole);
     QPushButton* openFile = box.addButton(QStringLiteral("Open the file"), QMessageBox::AcceptRole);
-    // The copy never stands in for a file written after it: then the file is the default.
-    box.setDefaultButton(modifiedAt(file) > modifiedAt(*copy) ? openFile : openCopy);
+    box.setDefaultButton(openCopy);
     box.exec();
-    if (box.clickedButton() != openCopy && box.clickedButton() != openFile)
-        return std::nullopt;
-    recoveryCopyAnswered = path;
-    return box.clickedButton() == openCopy ? Source::RecoveryCopy : Source::File;
+    if (box.clickedButton() == openCopy)
+        return Source::RecoveryCopy;
+    if (box.clickedButton() == openFile)
+        return Source::File;
+    return std::nullopt;
 }
 
 NotesFile::Opened NotesFile::read(const QString& path, Source source) const
@@ -68,21 +58,23 @@ NotesFile::Opened NotesFile::read(const QString& path, Source source) const
     const std::string file = localPath(path);
     Opened opened;
     opened.source = source;
+    const BusyCursor busy(window);
     std::string bytes;
+    notepad::FileIdentity identity;
+    notepad::LineBreak lineBreak = notepad::LineBreak::CrLf;
     if (source == Source::File) {
-        notepad::FileIdentity identity;
-        bytes = notepad::ReadNotepadFile(file, identity);
+        bytes = notepad::ReadNotepadFile(file, identity, lineBreak);
         opened.onDisk = identity;
     } else {
         const std::optional<std::string> copy = notepad::findRecoveryCopy(file);
         if (!copy) // removed since the question
             throw notepad::CannotOpenFile(notepad::recoveryCopyBeside(file));
-        bytes = notepad::ReadNotepadFile(*copy);
+        bytes = notepad::ReadNotepadFile(*copy, identity, lineBreak);
         // The copy's notes are not in the file yet: they stay unsaved until a save puts them
         // there, over the file as it is now.
         opened.onDisk = notepad::fileIdentity(file);
     }
-    opened.notes = notepad::decodeNotepadFile(bytes);
+    opened.notes = notepad::decodeNotepadFile(bytes, lineBreak);
     bytes = {};
     notepad::checkCapacity(opened.notes.text, notepad::kNotepadCapacity);
     return opened;
@@ -90,6 +82,7 @@ NotesFile::Opened NotesFile::read(const QString& path, Source source) const
 
 void NotesFile::remember(const Opened& opened)
 {
+    source = opened.source;
     format = opened.notes.format;
     onDisk = opened.onDisk;
     toldAbout.reset();
@@ -97,6 +90,7 @@ void NotesFile::remember(const Opened& opened)
 
 void NotesFile::forget()
 {
+    source = Source::File;
     format = {};
     onDisk.reset();
     toldAbout.reset();
@@ -125,29 +119,43 @@ bool NotesFile::write(const QString& path, const QString& text, bool mayAsk)
     return true;
 }
 
-bool NotesFile::mayReplaceRecoveryCopy(const QString& path)
+std::optional<notepad::EarlierCopy> NotesFile::recoveryCopyAfterSave(const QString& path, bool mayAsk)
 {
-    if (path == recoveryCopyAnswered || !notepad::findRecoveryCopy(localPath(path)))
-        return true;
-    const QString question
-        = QStringLiteral("A copy of %1 from a save that did not finish was found. Save over the file and remove the copy?")
-              .arg(bareFileName(path));
-    const auto answer = QMessageBox::question(
-        window, DiceApplication::title(), question, QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel);
-    return answer == QMessageBox::Save;
+    if (!notepad::findRecoveryCopy(localPath(path)))
+        return notepad::EarlierCopy::Keep;
+    // The notes are the copy's, so the save puts the copy's complete version into the file.
+    if (path == fileName && source == Source::RecoveryCopy)
+        return notepad::EarlierCopy::Remove;
+    // Otherwise the copy may be the only complete version of what the file held: it goes only
+    // when the user says so, and by default it stays.
+    if (!mayAsk)
+        return notepad::EarlierCopy::Keep;
+    QMessageBox box(QMessageBox::Warning, DiceApplication::title(),
+        QStringLiteral("Save %1 and delete the complete copy kept from before the interrupted save?")
+            .arg(bareFileName(path)),
+        QMessageBox::Cancel, window);
+    QPushButton* remove = box.addButton(QStringLiteral("Save and delete the copy"), QMessageBox::AcceptRole);
+    QPushButton* keep = box.addButton(QStringLiteral("Save and keep the copy"), QMessageBox::AcceptRole);
+    box.setDefaultButton(keep);
+    box.exec();
+    if (box.clickedButton() == remove)
+        return notepad::EarlierCopy::Remove;
+    if (box.clickedButton() == keep)
+        return notepad::EarlierCopy::Keep;
+    return std::nullopt;
 }
 
 bool NotesFile::writeUnlessChanged(const QString& path, const std::string& bytes, bool mayAsk)
 {
-    // Nobody to ask (a log-off): a copy of an interrupted save is not removed, and another
-    // program's changes are not overwritten.
-    if (!(mayAsk ? mayReplaceRecoveryCopy(path) : !notepad::findRecoveryCopy(localPath(path))))
+    const std::optional<notepad::EarlierCopy> earlierCopy = recoveryCopyAfterSave(path, mayAsk);
+    if (!earlierCopy)
         return false;
     const DiskState expected = path == fileName ? onDisk : DiskState();
     DiskState saved;
     try {
-        saved = notepad::WriteNotepadFile(localPath(path), bytes, expected);
+        saved = writeFile(path, bytes, expected, *earlierCopy);
     } catch (const notepad::FileChangedOnDisk&) {
+        // Nobody to ask (a log-off): another program's changes are not overwritten.
         if (!mayAsk)
             return false;
         // Asked here, the change is not told about again when the window comes to the front.
@@ -159,12 +167,21 @@ bool NotesFile::writeUnlessChanged(const QString& path, const std::string& bytes
         box.setDefaultButton(QMessageBox::Cancel);
         if (box.exec() != QMessageBox::Save)
             return false;
-        saved = notepad::WriteNotepadFile(localPath(path), bytes);
+        saved = writeFile(path, bytes, std::nullopt, *earlierCopy);
     }
     onDisk = saved;
     toldAbout.reset();
-    recoveryCopyAnswered.clear();
+    // The file holds the notes now.
+    source = Source::File;
     return true;
+}
+
+NotesFile::DiskState NotesFile::writeFile(const QString& path, const std::string& bytes,
+    const DiskState& expected, notepad::EarlierCopy earlierCopy) const
+{
+    // The save may wait for another copy of the program to finish its own.
+    const BusyCursor busy(window);
+    return notepad::WriteNotepadFile(localPath(path), bytes, expected, earlierCopy);
 }
 
 NotesFile::Change NotesFile::changeToTell()

@@ -3,12 +3,14 @@
 // the user is asked about it. Reading, writing and asking happen here; the main window's File
 // handlers only gather what they need, call, and show the notes.
 //
-// A save never overwrites another program's changes, nor the copy an interrupted save left,
-// without a question; a change made by another program is told about once, when the window
-// comes to the front (changeToTell).
+// A save never overwrites another program's changes without a question, and never removes the
+// copy an interrupted save left unless the notes came from it or the user says so; a change
+// made by another program is told about once, when the window comes to the front
+// (changeToTell).
 #pragma once
 
 #include "notepad/DiskFile.h"
+#include "notepad/NotepadFile.h"
 #include "notepad/NotepadText.h"
 
 #include <QString>
@@ -52,10 +54,11 @@ public:
     void forget();
 
     // Writes text to path in the file's format, asking first when the format cannot hold it
-    // (saved as UTF-8 if the user agrees), when a copy of an interrupted save is there, and when
-    // another program changed the file since; false when the user kept things as they were, or
-    // when nobody may be asked (mayAsk false) and one of those is the case. Throws when writing
-    // fails.
+    // (saved as UTF-8 if the user agrees), whether to delete a copy an interrupted save left
+    // (unless the notes came from it), and when another program changed the file since; false
+    // when the user kept things as they were, or when nobody may be asked (mayAsk false) and the
+    // format or another program's change stands in the way (a copy then stays). Throws when
+    // writing fails.
     bool write(const QString& path, const QString& text, bool mayAsk = true);
 
     // A change to the notes' file not told about yet; told about from now on.
@@ -69,8 +72,12 @@ public:
 private:
     using DiskState = std::optional<notepad::FileIdentity>;
 
-    bool mayReplaceRecoveryCopy(const QString& path);
+    // What the save of path does with a copy an interrupted save left; nothing when the user
+    // keeps things as they were.
+    std::optional<notepad::EarlierCopy> recoveryCopyAfterSave(const QString& path, bool mayAsk);
     bool writeUnlessChanged(const QString& path, const std::string& bytes, bool mayAsk);
+    DiskState writeFile(const QString& path, const std::string& bytes, const DiskState& expected,
+        notepad::EarlierCopy earlierCopy) const;
 
     QWidget* window;
     const QString& fileName;
@@ -80,6 +87,6 @@ private:
     // was not there), and the state of it the user was last told about.
     DiskState onDisk;
     std::optional<DiskState> toldAbout;
-    // The file whose recovery copy the user has already chosen about in this run.
-    QString recoveryCopyAnswered;
+    // Where the notes were read from: a save of notes read from the recovery copy removes it.
+    Source source = Source::File;
 };

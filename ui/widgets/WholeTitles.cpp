@@ -1,6 +1,8 @@
 #include "ui/widgets/WholeTitles.h"
 
 #include <QEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
@@ -8,9 +10,11 @@
 
 namespace {
 
-// The frame's icon and its three buttons, each about a title bar's height wide, the bar's
-// padding, and the gap a window manager leaves before it shortens a title.
-constexpr int kFrameLines = 6;
+// The frame's icon and its three buttons, each about a title bar's height wide and spaced
+// apart, the bar's padding, and the gap a window manager leaves before it shortens a title.
+// Six lines were too few for a progress box with the desktop's default font: its title was
+// shortened in the middle.
+constexpr int kFrameLines = 9;
 
 const char* const kWidened = "dice-title-room";
 
@@ -18,8 +22,12 @@ const char* const kWidened = "dice-title-room";
 
 int WholeTitles::widthForTitle(const QWidget& box)
 {
-    // Window managers draw titles in a bold font of about the program's size.
+    // Window managers draw titles in a bold font of about the desktop's title font, which may
+    // be larger than the box's own (a box takes the smaller font of the window it belongs to).
     QFont titleFont = box.font();
+    const QFont desktopTitleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    if (QFontInfo(desktopTitleFont).pixelSize() > QFontInfo(titleFont).pixelSize())
+        titleFont = desktopTitleFont;
     titleFont.setBold(true);
     const QFontMetrics metrics(titleFont);
     return metrics.horizontalAdvance(box.windowTitle()) + kFrameLines * metrics.height();
