@@ -11,8 +11,8 @@
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDateTime>
 #include <QCompleter>
+#include <QDateTime>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -26,6 +26,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTextBlock>
 #include <QUrl>
 #include <QWindow>
@@ -542,8 +543,9 @@ private slots:
         form->Memo1->document()->setModified(false);
         QString message;
         acceptNextMessageBox(message);
-        QMetaObject::invokeMethod(
-            form.get(), [this] { form->openFile(path("missing.txt")); }, Qt::QueuedConnection);
+        // As start-up calls it: from the event loop, behind the error box's guard.
+        QTimer::singleShot(
+            0, form.get(), DiceApplication::guarded([this] { form->openFile(path("missing.txt")); }));
         QTRY_VERIFY(!message.isEmpty());
         QVERIFY2(message.contains(QStringLiteral("missing.txt")), qPrintable(message));
         QCOMPARE(notepad(), QStringLiteral("mine"));

@@ -110,10 +110,9 @@ private slots:
     void aboutBoxOpensAndClosesWithItsButton()
     {
         TForm1& form = windows->form;
-        // Alt+H opens the menu with no item highlighted: Down goes to the first, "About ...".
+        // Alt+H in the main window opens the menu on its first item, "About ...", as Qt's own menus do.
         QVERIFY(type(QStringLiteral("alt+h"), [&] { return onScreen(form.Help1); }));
-        QCOMPARE(highlighted(form.Help1), QString());
-        QVERIFY(type(QStringLiteral("Down"), [&] { return highlighted(form.Help1) == form.Abiout1->text(); }));
+        QTRY_COMPARE_WITH_TIMEOUT(highlighted(form.Help1), form.Abiout1->text(), patience);
         QVERIFY(type(QStringLiteral("Return"), [&] { return openWithKeyboard(&windows->about); }));
         // The OK button has the focus: Return presses it, and the keyboard goes back.
         QVERIFY(type(QStringLiteral("Return"), [&] { return !windows->about.isVisible(); }));
@@ -123,8 +122,8 @@ private slots:
     void helpWindowOpens()
     {
         TForm1& form = windows->form;
-        QVERIFY(type(QStringLiteral("alt+h"), [&] { return onScreen(form.Help1); }));
-        QVERIFY(type(QStringLiteral("Down"), [&] { return highlighted(form.Help1) == form.Abiout1->text(); }));
+        QVERIFY(type(QStringLiteral("alt+h"),
+            [&] { return onScreen(form.Help1) && highlighted(form.Help1) == form.Abiout1->text(); }));
         QVERIFY(type(QStringLiteral("Down"), [&] { return highlighted(form.Help1) == form.Notebook1->text(); }));
         QVERIFY(type(QStringLiteral("Return"), [&] { return openWithKeyboard(&windows->help); }));
         QVERIFY(!form.Help1->isVisible());
