@@ -274,7 +274,12 @@ private:
         const std::int64_t faces = group.highestFace() - group.lowestFace() + 1;
         if (test.matchesAmong(group.lowestFace(), group.highestFace()) < faces)
             return;
-        failAt(start, std::string(what) + " that some face does not match");
+        // The text has the shape of an expression, so this refusal outranks whatever the form's
+        // shorthand expected at the same column: it counts as read to the end of the text.
+        const std::size_t column = start + 1;
+        throw ShorthandError(QuotedShortly(text, start) + " is not a roll: expected " + what
+                + " that some face does not match at column " + std::to_string(column),
+            text.size() + 1);
     }
 
     std::string whatMayFollow(const char* end) const

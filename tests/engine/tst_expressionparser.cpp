@@ -159,6 +159,13 @@ void TestExpressionParser::refused_data()
     QTest::newRow("explosion of a one-sided die")
         << "d20+2d1!"
         << "'d20+2d1!'" + tail + "an explosion that some face does not match at column 8";
+    // A refusal of what the text means outranks the form's syntax at the same column.
+    QTest::newRow("explosion of a one-sided die, alone")
+        << "1d1!"
+        << "'1d1!'" + tail + "an explosion that some face does not match at column 4";
+    QTest::newRow("reroll of every face, alone")
+        << "1d6r<=6"
+        << "'1d6r<=6'" + tail + "a reroll that some face does not match at column 4";
     QTest::newRow("failures without successes")
         << "d20+6d10f1"
         << "'d20+6d10f1'" + tail + "successes (\"t\") before failures (\"f\") are counted at column 9";
