@@ -151,10 +151,8 @@ bool NotesFile::writeUnlessChanged(const QString& path, const std::string& bytes
     if (!earlierCopy)
         return false;
     const DiskState expected = path == fileName ? onDisk : DiskState();
-    DiskState saved;
-    try {
-        saved = writeFile(path, bytes, expected, *earlierCopy);
-    } catch (const notepad::FileChangedOnDisk&) {
+    notepad::SavedFile saved = writeFile(path, bytes, expected, *earlierCopy);
+    if (saved.result == notepad::SaveResult::ChangedOnDisk) {
         // Nobody to ask (a log-off): another program's changes are not overwritten.
         if (!mayAsk)
             return false;
@@ -169,14 +167,14 @@ bool NotesFile::writeUnlessChanged(const QString& path, const std::string& bytes
             return false;
         saved = writeFile(path, bytes, std::nullopt, *earlierCopy);
     }
-    onDisk = saved;
+    onDisk = saved.identity;
     toldAbout.reset();
     // The file holds the notes now.
     source = Source::File;
     return true;
 }
 
-NotesFile::DiskState NotesFile::writeFile(const QString& path, const std::string& bytes,
+notepad::SavedFile NotesFile::writeFile(const QString& path, const std::string& bytes,
     const DiskState& expected, notepad::EarlierCopy earlierCopy) const
 {
     // The save may wait for another copy of the program to finish its own.

@@ -76,7 +76,7 @@ private:
     // keeps things as they were.
     std::optional<notepad::EarlierCopy> recoveryCopyAfterSave(const QString& path, bool mayAsk);
     bool writeUnlessChanged(const QString& path, const std::string& bytes, bool mayAsk);
-    DiskState writeFile(const QString& path, const std::string& bytes, const DiskState& expected,
+    notepad::SavedFile writeFile(const QString& path, const std::string& bytes, const DiskState& expected,
         notepad::EarlierCopy earlierCopy) const;
 
     QWidget* window;
