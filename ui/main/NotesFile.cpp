@@ -13,10 +13,14 @@
 
 #include <utility>
 
-NotesFile::NotesFile(QWidget* window, const QString& fileName)
+NotesFile::NotesFile(QWidget* window)
     : window(window)
-    , fileName(fileName)
 {
+}
+
+void NotesFile::setFileName(const QString& path)
+{
+    fileName = path;
 }
 
 int NotesFile::askToSaveChanges() const

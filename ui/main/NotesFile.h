@@ -35,9 +35,12 @@ public:
     // What another program did to the notes' file since they were read or written last.
     enum class Change { None, Gone, Changed };
 
-    // window: the parent of the questions. fileName: the notes' file as the main window names
-    // it (empty while they have none), read whenever the file's state is compared.
-    NotesFile(QWidget* window, const QString& fileName);
+    // window: the parent of the questions.
+    explicit NotesFile(QWidget* window);
+
+    // The notes' file from now on (empty while they have none): the one whose state is
+    // compared and told about. The main window names it in TForm1::setFileName.
+    void setFileName(const QString& path);
 
     // "Save changes to ...?" before unsaved notes are emptied or replaced: Save, Discard or
     // Cancel, as QMessageBox answers.
@@ -80,7 +83,7 @@ private:
         notepad::EarlierCopy earlierCopy) const;
 
     QWidget* window;
-    const QString& fileName;
+    QString fileName;
     // How the file holds its characters, kept for saving it back the same way.
     notepad::FileFormat format;
     // The file as it was when opened or saved last (nothing while the notes have none, or it

@@ -172,6 +172,9 @@ private:
     void acceptFileDrops();
     // The notepad's text with "\n" line breaks, every character as typed.
     QString notepadText() const;
+    // Makes path the notepad's file (empty: none). FileName and notesFile name the same file:
+    // this is the one place either is set.
+    void setFileName(const QString& path);
     // "Orm's Dice Roller", with " - " and the file's bare name when it has one.
     void showTitle();
     // True when the notepad may be emptied or replaced: it has no unsaved changes, or the
