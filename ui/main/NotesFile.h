@@ -12,6 +12,7 @@
 #include "notepad/DiskFile.h"
 #include "notepad/NotepadFile.h"
 #include "notepad/NotepadText.h"
+#include "ui/main/NotesFileQuestions.h"
 
 #include <QString>
 
@@ -35,16 +36,15 @@ public:
     // What another program did to the notes' file since they were read or written last.
     enum class Change { None, Gone, Changed };
 
-    // window: the parent of the questions.
-    explicit NotesFile(QWidget* window);
+    // window: busy while the file is read or written (may be null). questions: who answers.
+    NotesFile(QWidget* window, NotesFileQuestions& questions);
 
     // The notes' file from now on (empty while they have none): the one whose state is
     // compared and told about. The main window names it in TForm1::setFileName.
     void setFileName(const QString& path);
 
-    // "Save changes to ...?" before unsaved notes are emptied or replaced: Save, Discard or
-    // Cancel, as QMessageBox answers.
-    int askToSaveChanges() const;
+    // "Save changes to ...?" before unsaved notes are emptied or replaced.
+    NotesFileQuestions::SaveChanges askToSaveChanges() const;
 
     // Asks which to open when an interrupted save left a copy of path; nothing when cancelled.
     std::optional<Source> askSource(const QString& path);
@@ -83,6 +83,7 @@ private:
         notepad::EarlierCopy earlierCopy) const;
 
     QWidget* window;
+    NotesFileQuestions& questions;
     QString fileName;
     // How the file holds its characters, kept for saving it back the same way.
     notepad::FileFormat format;

@@ -15,6 +15,7 @@
 #include "engine/RollNotation.h"
 #include "engine/notation/ExpressionParser.h"
 #include "ui/main/NotesFile.h"
+#include "ui/main/NotesFileBoxes.h"
 #include "ui/odds/RollForm.h"
 #include "ui_Ormroll.h"
 
@@ -213,7 +214,9 @@ private:
     QColor fontDialogColour;
     std::unique_ptr<QPrinter> printer;
     bool printJobOpen = false;
-    // The notepad's file: its format, its state on disk, the questions about it.
+    // The notepad's file: its format, its state on disk, the questions about it (asked as
+    // message boxes over this window).
+    NotesFileBoxes notesFileBoxes;
     NotesFile notesFile;
 };
 

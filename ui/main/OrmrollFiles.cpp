@@ -10,7 +10,6 @@
 
 #include <QCloseEvent>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QScrollBar>
 #include <QSessionManager>
 
@@ -67,13 +66,14 @@ bool TForm1::mayDiscardNotes()
     if (!Memo1->document()->isModified())
         return true;
     switch (notesFile.askToSaveChanges()) {
-    case QMessageBox::Save:
+    case NotesFileQuestions::SaveChanges::Save:
         return saveNotes();
-    case QMessageBox::Discard:
+    case NotesFileQuestions::SaveChanges::Discard:
         return true;
-    default:
-        return false;
+    case NotesFileQuestions::SaveChanges::Cancel:
+        break;
     }
+    return false;
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
