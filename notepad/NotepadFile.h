@@ -42,12 +42,12 @@ std::string ReadNotepadFile(const std::string& path, NotepadCapacity capacity,
 //
 // A regular file is written under the program's save lock, and when expected is given and the
 // file is no longer what it describes, nothing is written: ChangedOnDisk, an outcome the caller
-// asks the user about rather than a failure. A file that is
-// gone is written anew; a name that cannot be looked up (a loop of symbolic links, a failing
-// disk) is CannotCreateFile, nothing written. A recovery copy that an earlier, interrupted save
-// left is the last complete version known: the save never writes over it, and removes it once
-// finished only when told to (earlierCopy). A finished save removes the temporary files that
-// interrupted saves of the file left beside it. Gives the saved file's identity.
+// asks the user about rather than a failure. A file that is gone is written anew; a name that
+// cannot be looked up (a loop of symbolic links, a failing disk) is CannotCreateFile, nothing
+// written. A recovery copy that an earlier, interrupted save left is the last complete version
+// known: the save never writes over it, and removes it once finished only when told to
+// (earlierCopy). A finished save removes the temporary files that interrupted saves of the file
+// left beside it. Gives the saved file's identity.
 enum class EarlierCopy { Keep, Remove };
 // Saved, or ChangedOnDisk: another program wrote the file since expected was taken, or put
 // another file in its place.
