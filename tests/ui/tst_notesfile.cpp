@@ -104,6 +104,8 @@ private slots:
 
 void TestNotesFile::asksWhatTheStateCallsFor_data()
 {
+    // The file as the notes hold it; whether the notes have unsaved changes is the window's
+    // business, so "unsaved" opens the file as "clean" does.
     QTest::addColumn<QString>("state");
     // close: the question before the notes are replaced; open: where to read from; save and
     // unattended save (nobody to ask, as at a log-off); front: the window comes to the front;
@@ -119,7 +121,7 @@ void TestNotesFile::asksWhatTheStateCallsFor_data()
 
     QTest::newRow("clean: nothing asked") << "clean" << QStringList { "open", "front", "save" } << ""
                                           << QStringList {} << QStringList { "file", "none", "saved" };
-    QTest::newRow("unsaved: save them") << "clean" << QStringList { "close" } << "save"
+    QTest::newRow("unsaved: save them") << "unsaved" << QStringList { "close" } << "save"
                                         << QStringList { q("save changes") } << QStringList { "save" };
     QTest::newRow("unsaved without a file") << "no file" << QStringList { "close" } << "discard"
                                             << QStringList { "save changes" } << QStringList { "discard" };
