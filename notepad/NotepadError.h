@@ -35,13 +35,6 @@ public:
     explicit FileBusy(const std::string& path);
 };
 
-// A save that was told what the file was like found it changed since: another program wrote
-// it, or put another file in its place. Nothing was written; the caller asks the user.
-class FileChangedOnDisk : public NotepadError {
-public:
-    explicit FileChangedOnDisk(const std::string& path);
-};
-
 // "Text exceeds memo capacity (at most <limit>)": more text than the notepad takes
 // (kNotepadCapacity); limit says which of its limits, as "4194304 lines".
 class TextExceedsCapacity : public NotepadError {

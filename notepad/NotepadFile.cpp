@@ -41,11 +41,6 @@ FileBusy::FileBusy(const std::string& path)
 {
 }
 
-FileChangedOnDisk::FileChangedOnDisk(const std::string& path)
-    : NotepadError("The file " + path + " was changed by another program")
-{
-}
-
 TextExceedsCapacity::TextExceedsCapacity(const std::string& limit)
     : NotepadError("Text exceeds memo capacity (at most " + limit + ")")
 {
@@ -331,7 +326,7 @@ Descriptor lockForSaving(const std::string& path)
     throw FileBusy(path);
 }
 
-void writeRegularFile(const std::string& path, const std::string& text,
+SaveResult writeRegularFile(const std::string& path, const std::string& text,
     const std::optional<FileIdentity>& expected, EarlierCopy earlierCopy)
 {
     const Descriptor lock = lockForSaving(path);
@@ -346,13 +341,14 @@ void writeRegularFile(const std::string& path, const std::string& text,
         writeCopy(path, text, nullptr); // removed while the lock was awaited
     } else {
         if (expected && fileIdentity(path) != expected)
-            throw FileChangedOnDisk(path);
+            return SaveResult::ChangedOnDisk;
         if (info.st_nlink > 1 || !writeCopy(path, text, &info))
             writeInPlace(path, text, earlier);
     }
     removeStaleTemporaries(path, lockedAt);
     if (earlier && earlierCopy == EarlierCopy::Remove)
         removeRecoveryCopy(*earlier);
+    return SaveResult::Saved;
 }
 
 } // namespace
@@ -403,15 +399,16 @@ std::string ReadNotepadFile(
     return text;
 }
 
-std::optional<FileIdentity> WriteNotepadFile(const std::string& path, const std::string& text,
+SavedFile WriteNotepadFile(const std::string& path, const std::string& text,
     const std::optional<FileIdentity>& expected, EarlierCopy earlierCopy)
 {
     struct stat info;
-    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
         writeDirectly(path, text);
-    else
-        writeRegularFile(path, text, expected, earlierCopy);
-    return fileIdentity(path);
+    } else if (writeRegularFile(path, text, expected, earlierCopy) == SaveResult::ChangedOnDisk) {
+        return { SaveResult::ChangedOnDisk, std::nullopt };
+    }
+    return { SaveResult::Saved, fileIdentity(path) };
 }
 std::string BareFileName(const std::string& path)
 {

@@ -41,14 +41,23 @@ std::string ReadNotepadFile(const std::string& path, NotepadCapacity capacity,
 // if writing fails. Anything else that exists (a device, a pipe) is written directly.
 //
 // A regular file is written under the program's save lock, and when expected is given and the
-// file is no longer what it describes, nothing is written: FileChangedOnDisk. A file that is
-// gone is written anew; a name that cannot be looked up (a loop of symbolic links, a failing
-// disk) is CannotCreateFile, nothing written. A recovery copy that an earlier, interrupted save
-// left is the last complete version known: the save never writes over it, and removes it once
-// finished only when told to (earlierCopy). A finished save removes the temporary files that
-// interrupted saves of the file left beside it. Gives the saved file's identity.
+// file is no longer what it describes, nothing is written: ChangedOnDisk, an outcome the caller
+// asks the user about rather than a failure. A file that is gone is written anew; a name that
+// cannot be looked up (a loop of symbolic links, a failing disk) is CannotCreateFile, nothing
+// written. A recovery copy that an earlier, interrupted save left is the last complete version
+// known: the save never writes over it, and removes it once finished only when told to
+// (earlierCopy). A finished save removes the temporary files that interrupted saves of the file
+// left beside it. Gives the saved file's identity.
 enum class EarlierCopy { Keep, Remove };
-std::optional<FileIdentity> WriteNotepadFile(const std::string& path, const std::string& text,
+// Saved, or ChangedOnDisk: another program wrote the file since expected was taken, or put
+// another file in its place.
+enum class SaveResult { Saved, ChangedOnDisk };
+struct SavedFile {
+    SaveResult result = SaveResult::Saved;
+    // The file as the save left it, for the next save to compare (nothing when not saved).
+    std::optional<FileIdentity> identity;
+};
+SavedFile WriteNotepadFile(const std::string& path, const std::string& text,
     const std::optional<FileIdentity>& expected = std::nullopt, EarlierCopy earlierCopy = EarlierCopy::Keep);
 
 // The part of path after its last "\", ":" or "/", at most 255 characters of it.

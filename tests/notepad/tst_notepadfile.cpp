@@ -673,18 +673,22 @@ void TestNotepadFile::changedFileIsNotOverwritten()
         QVERIFY(QFile::remove(path));
     }
 
-    std::optional<notepad::FileIdentity> saved;
-    const QString got = messageOf([&] { saved = notepad::WriteNotepadFile(toStd(path), "saved notes", opened); });
+    // Another program's change is an outcome the caller asks about, not a failure.
+    notepad::SavedFile saved;
+    QCOMPARE(messageOf([&] { saved = notepad::WriteNotepadFile(toStd(path), "saved notes", opened); }), QString());
     if (!written) {
-        QCOMPARE(got, QStringLiteral("The file %1 was changed by another program").arg(path));
+        QCOMPARE(saved.result, notepad::SaveResult::ChangedOnDisk);
+        QVERIFY(!saved.identity.has_value());
         QCOMPARE(contents(path), onDisk);
         return;
     }
-    QCOMPARE(got, QString());
+    QCOMPARE(saved.result, notepad::SaveResult::Saved);
     QCOMPARE(contents(path), QByteArray("saved notes"));
     // The identity a save gives back is what the next save compares with.
-    QVERIFY(saved.has_value());
-    QCOMPARE(messageOf([&] { notepad::WriteNotepadFile(toStd(path), "again", *saved); }), QString());
+    QVERIFY(saved.identity.has_value());
+    notepad::SavedFile again;
+    QCOMPARE(messageOf([&] { again = notepad::WriteNotepadFile(toStd(path), "again", *saved.identity); }), QString());
+    QCOMPARE(again.result, notepad::SaveResult::Saved);
     QCOMPARE(contents(path), QByteArray("again"));
 }
 

@@ -5,51 +5,39 @@
 #include "notepad/RecoveryCopy.h"
 #include "ui/main/BusyCursor.h"
 #include "ui/main/NotesFilePath.h"
-#include "ui/widgets/DiceApplication.h"
 
 #include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
 
 #include <utility>
 
-NotesFile::NotesFile(QWidget* window, const QString& fileName)
+NotesFile::NotesFile(QWidget* window, NotesFileQuestions& questions)
     : window(window)
-    , fileName(fileName)
+    , questions(questions)
 {
 }
 
-int NotesFile::askToSaveChanges() const
+void NotesFile::setFileName(const QString& path)
 {
-    const QString question = fileName.isEmpty()
-        ? QStringLiteral("Save changes to the notes?")
-        : QStringLiteral("Save changes to %1?").arg(bareFileName(fileName));
-    QMessageBox box(QMessageBox::Question, DiceApplication::title(), question,
-        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, window);
-    box.setDefaultButton(QMessageBox::Save);
-    return box.exec();
+    fileName = path;
+}
+
+NotesFileQuestions::SaveChanges NotesFile::askToSaveChanges() const
+{
+    return questions.saveChanges(fileName.isEmpty() ? QString() : bareFileName(fileName));
 }
 
 std::optional<NotesFile::Source> NotesFile::askSource(const QString& path)
 {
     if (!notepad::findRecoveryCopy(localPath(path)))
         return Source::File;
-    // The copy is there only while a save of the file in place has not finished: the file may
-    // be half written, and the copy is the last complete version.
-    QMessageBox box(QMessageBox::Warning, DiceApplication::title(),
-        QStringLiteral(
-            "A save of %1 did not finish: the file may be incomplete. A complete copy from before that "
-            "save was kept. Open the copy?")
-            .arg(bareFileName(path)),
-        QMessageBox::Cancel, window);
-    QPushButton* openCopy = box.addButton(QStringLiteral("Open the copy"), QMessageBox::AcceptRole);
-    QPushButton* openFile = box.addButton(QStringLiteral("Open the file"), QMessageBox::AcceptRole);
-    box.setDefaultButton(openCopy);
-    box.exec();
-    if (box.clickedButton() == openCopy)
+    switch (questions.openRecoveryCopy(bareFileName(path))) {
+    case NotesFileQuestions::OpenWhich::Copy:
         return Source::RecoveryCopy;
-    if (box.clickedButton() == openFile)
+    case NotesFileQuestions::OpenWhich::File:
         return Source::File;
+    case NotesFileQuestions::OpenWhich::Cancel:
+        break;
+    }
     return std::nullopt;
 }
 
@@ -104,11 +92,7 @@ bool NotesFile::write(const QString& path, const QString& text, bool mayAsk)
         return false;
     if (!bytes) {
         // Only Windows-1252 lacks characters: the user chooses UTF-8 or keeps the file as it is.
-        const QString question = QStringLiteral("%1 cannot be saved as Windows-1252. Save it as UTF-8?")
-                                     .arg(bareFileName(path));
-        if (QMessageBox::question(window, DiceApplication::title(), question, QMessageBox::Yes | QMessageBox::Cancel,
-                QMessageBox::Yes)
-            != QMessageBox::Yes)
+        if (!questions.saveAsUtf8(bareFileName(path)))
             return false;
         savedFormat.encoding = notepad::Encoding::Utf8;
         bytes = notepad::encodeNotepadText(text, savedFormat);
@@ -130,18 +114,14 @@ std::optional<notepad::EarlierCopy> NotesFile::recoveryCopyAfterSave(const QStri
     // when the user says so, and by default it stays.
     if (!mayAsk)
         return notepad::EarlierCopy::Keep;
-    QMessageBox box(QMessageBox::Warning, DiceApplication::title(),
-        QStringLiteral("Save %1 and delete the complete copy kept from before the interrupted save?")
-            .arg(bareFileName(path)),
-        QMessageBox::Cancel, window);
-    QPushButton* remove = box.addButton(QStringLiteral("Save and delete the copy"), QMessageBox::AcceptRole);
-    QPushButton* keep = box.addButton(QStringLiteral("Save and keep the copy"), QMessageBox::AcceptRole);
-    box.setDefaultButton(keep);
-    box.exec();
-    if (box.clickedButton() == remove)
+    switch (questions.deleteRecoveryCopyOnSave(bareFileName(path))) {
+    case NotesFileQuestions::CopyAfterSave::Delete:
         return notepad::EarlierCopy::Remove;
-    if (box.clickedButton() == keep)
+    case NotesFileQuestions::CopyAfterSave::Keep:
         return notepad::EarlierCopy::Keep;
+    case NotesFileQuestions::CopyAfterSave::Cancel:
+        break;
+    }
     return std::nullopt;
 }
 
@@ -151,32 +131,25 @@ bool NotesFile::writeUnlessChanged(const QString& path, const std::string& bytes
     if (!earlierCopy)
         return false;
     const DiskState expected = path == fileName ? onDisk : DiskState();
-    DiskState saved;
-    try {
-        saved = writeFile(path, bytes, expected, *earlierCopy);
-    } catch (const notepad::FileChangedOnDisk&) {
+    notepad::SavedFile saved = writeFile(path, bytes, expected, *earlierCopy);
+    if (saved.result == notepad::SaveResult::ChangedOnDisk) {
         // Nobody to ask (a log-off): another program's changes are not overwritten.
         if (!mayAsk)
             return false;
         // Asked here, the change is not told about again when the window comes to the front.
         toldAbout = notepad::fileIdentity(localPath(path));
-        QMessageBox box(QMessageBox::Warning, DiceApplication::title(),
-            QStringLiteral("%1 was changed by another program after it was opened. Save over those changes?")
-                .arg(bareFileName(path)),
-            QMessageBox::Save | QMessageBox::Cancel, window);
-        box.setDefaultButton(QMessageBox::Cancel);
-        if (box.exec() != QMessageBox::Save)
+        if (!questions.saveOverChanges(bareFileName(path)))
             return false;
         saved = writeFile(path, bytes, std::nullopt, *earlierCopy);
     }
-    onDisk = saved;
+    onDisk = saved.identity;
     toldAbout.reset();
     // The file holds the notes now.
     source = Source::File;
     return true;
 }
 
-NotesFile::DiskState NotesFile::writeFile(const QString& path, const std::string& bytes,
+notepad::SavedFile NotesFile::writeFile(const QString& path, const std::string& bytes,
     const DiskState& expected, notepad::EarlierCopy earlierCopy) const
 {
     // The save may wait for another copy of the program to finish its own.
@@ -198,19 +171,10 @@ NotesFile::Change NotesFile::changeToTell()
 
 void NotesFile::tellGone() const
 {
-    QMessageBox::information(window, DiceApplication::title(),
-        QStringLiteral("%1 was moved or deleted by another program. The notes are kept; Save writes them to it again.")
-            .arg(bareFileName(fileName)));
+    questions.tellGone(bareFileName(fileName));
 }
 
 bool NotesFile::askToReload(bool notesModified) const
 {
-    QMessageBox box(QMessageBox::Question, DiceApplication::title(),
-        QStringLiteral("%1 was changed by another program. Reload it?").arg(bareFileName(fileName)),
-        QMessageBox::NoButton, window);
-    QPushButton* reload = box.addButton(QStringLiteral("Reload"), QMessageBox::AcceptRole);
-    QPushButton* keep = box.addButton(QStringLiteral("Keep the notes"), QMessageBox::RejectRole);
-    box.setDefaultButton(notesModified ? keep : reload);
-    box.exec();
-    return box.clickedButton() == reload;
+    return questions.reload(bareFileName(fileName), notesModified);
 }

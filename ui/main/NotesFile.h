@@ -12,6 +12,7 @@
 #include "notepad/DiskFile.h"
 #include "notepad/NotepadFile.h"
 #include "notepad/NotepadText.h"
+#include "ui/main/NotesFileQuestions.h"
 
 #include <QString>
 
@@ -35,13 +36,15 @@ public:
     // What another program did to the notes' file since they were read or written last.
     enum class Change { None, Gone, Changed };
 
-    // window: the parent of the questions. fileName: the notes' file as the main window names
-    // it (empty while they have none), read whenever the file's state is compared.
-    NotesFile(QWidget* window, const QString& fileName);
+    // window: busy while the file is read or written (may be null). questions: who answers.
+    NotesFile(QWidget* window, NotesFileQuestions& questions);
 
-    // "Save changes to ...?" before unsaved notes are emptied or replaced: Save, Discard or
-    // Cancel, as QMessageBox answers.
-    int askToSaveChanges() const;
+    // The notes' file from now on (empty while they have none): the one whose state is
+    // compared and told about. The main window names it in TForm1::setFileName.
+    void setFileName(const QString& path);
+
+    // "Save changes to ...?" before unsaved notes are emptied or replaced.
+    NotesFileQuestions::SaveChanges askToSaveChanges() const;
 
     // Asks which to open when an interrupted save left a copy of path; nothing when cancelled.
     std::optional<Source> askSource(const QString& path);
@@ -76,11 +79,12 @@ private:
     // keeps things as they were.
     std::optional<notepad::EarlierCopy> recoveryCopyAfterSave(const QString& path, bool mayAsk);
     bool writeUnlessChanged(const QString& path, const std::string& bytes, bool mayAsk);
-    DiskState writeFile(const QString& path, const std::string& bytes, const DiskState& expected,
+    notepad::SavedFile writeFile(const QString& path, const std::string& bytes, const DiskState& expected,
         notepad::EarlierCopy earlierCopy) const;
 
     QWidget* window;
-    const QString& fileName;
+    NotesFileQuestions& questions;
+    QString fileName;
     // How the file holds its characters, kept for saving it back the same way.
     notepad::FileFormat format;
     // The file as it was when opened or saved last (nothing while the notes have none, or it

@@ -88,7 +88,8 @@ TForm1::TForm1(QWidget* parent)
     , hintController(new HintController(this))
     , rollAnnouncer(new Announcer(this))
     , menuKeys(new MenuKeyRouter(this))
-    , notesFile(this, FileName)
+    , notesFileBoxes(this)
+    , notesFile(this, notesFileBoxes)
 {
     Form1 = this;
     // Before the first line edit, notepad and tab bar of the program are made.

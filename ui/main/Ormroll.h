@@ -15,6 +15,7 @@
 #include "engine/RollNotation.h"
 #include "engine/notation/ExpressionParser.h"
 #include "ui/main/NotesFile.h"
+#include "ui/main/NotesFileBoxes.h"
 #include "ui/odds/RollForm.h"
 #include "ui_Ormroll.h"
 
@@ -172,6 +173,9 @@ private:
     void acceptFileDrops();
     // The notepad's text with "\n" line breaks, every character as typed.
     QString notepadText() const;
+    // Makes path the notepad's file (empty: none). FileName and notesFile name the same file:
+    // this is the one place either is set.
+    void setFileName(const QString& path);
     // "Orm's Dice Roller", with " - " and the file's bare name when it has one.
     void showTitle();
     // True when the notepad may be emptied or replaced: it has no unsaved changes, or the
@@ -210,7 +214,9 @@ private:
     QColor fontDialogColour;
     std::unique_ptr<QPrinter> printer;
     bool printJobOpen = false;
-    // The notepad's file: its format, its state on disk, the questions about it.
+    // The notepad's file: its format, its state on disk, the questions about it (asked as
+    // message boxes over this window).
+    NotesFileBoxes notesFileBoxes;
     NotesFile notesFile;
 };
 

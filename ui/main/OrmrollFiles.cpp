@@ -10,13 +10,18 @@
 
 #include <QCloseEvent>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QScrollBar>
 #include <QSessionManager>
 
 QString TForm1::notepadText() const
 {
     return notepad::notepadText(*Memo1->document());
+}
+
+void TForm1::setFileName(const QString& path)
+{
+    FileName = path;
+    notesFile.setFileName(path);
 }
 
 void TForm1::showTitle()
@@ -61,13 +66,14 @@ bool TForm1::mayDiscardNotes()
     if (!Memo1->document()->isModified())
         return true;
     switch (notesFile.askToSaveChanges()) {
-    case QMessageBox::Save:
+    case NotesFileQuestions::SaveChanges::Save:
         return saveNotes();
-    case QMessageBox::Discard:
+    case NotesFileQuestions::SaveChanges::Discard:
         return true;
-    default:
-        return false;
+    case NotesFileQuestions::SaveChanges::Cancel:
+        break;
     }
+    return false;
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -108,7 +114,7 @@ void TForm1::New1Click(QObject*)
 {
     if (!mayDiscardNotes())
         return;
-    FileName.clear();
+    setFileName(QString());
     Memo1->clear();
     notesFile.forget();
     markSaved();
@@ -142,7 +148,7 @@ void TForm1::openNotes(const QString& path, NotesFile::Source source)
     Memo1->setTextCursor(QTextCursor(Memo1->document()));
     scroll->setValue(replaced ? 0 : scrolledTo);
 
-    FileName = path;
+    setFileName(path);
     notesFile.remember(opened);
     markSaved();
     // The copy's notes are not in the file yet: they stay unsaved until a save puts them there.
@@ -192,7 +198,7 @@ bool TForm1::saveNotesAs()
     const QString path = SaveTDB->selectedFiles().constFirst();
     if (!writeNotes(path))
         return false;
-    FileName = path;
+    setFileName(path);
     showTitle();
     return true;
 }
