@@ -3,6 +3,7 @@
 #include "engine/OddsTable.h"
 #include "engine/RollOdds.h"
 #include "engine/notation/ExpressionOdds.h"
+#include "ui/access/AccessibleLineEdit.h"
 #include "ui/access/AccessibleNames.h"
 #include "ui/access/Announcer.h"
 #include "ui/odds/LocalFigures.h"
@@ -110,6 +111,8 @@ void nameAccessibleControls(TOddsWindow& w)
 TOddsWindow::TOddsWindow(QWidget* parent)
     : QWidget(parent)
 {
+    // Before the target is made, also where the odds window is made without the main window.
+    presentLineEditsWhole();
     setupUi(this);
     ChanceAnnouncer = new Announcer(this);
 
