@@ -410,6 +410,8 @@ private slots:
         QCOMPARE(target->text(QAccessible::Name), QStringLiteral("At least"));
         QCOMPARE(target->text(QAccessible::Value), QStringLiteral("10"));
         QCOMPARE(target->valueInterface()->currentValue().toInt(), 10);
+        // The line edit inside is no control of its own, which would read the value again.
+        QCOMPARE(target->childCount(), 0);
         auto* edit = fresh.Target->findChild<QLineEdit*>();
         for (QAccessibleTextInterface* read : { target->textInterface(), accessible(edit)->textInterface() }) {
             QVERIFY(read);
