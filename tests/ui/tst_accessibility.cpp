@@ -375,6 +375,60 @@ private slots:
         QVERIFY(field->hasSelectedText());
     }
 
+    // The odds window's target reads as a roll field does: its name, its value once as one run of
+    // text, and no word of the selection Tab makes, neither from the spin box nor from the line
+    // edit inside it that tells the changes of its text.
+    void targetReadsLikeARollField_data()
+    {
+        QTest::addColumn<Qt::FocusReason>("reason");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        const QList<int> none;
+        QTest::newRow("entered by Tab") << Qt::TabFocusReason << none << 0 << 0;
+        QTest::newRow("entered by Shift+Tab") << Qt::BacktabFocusReason << none << 0 << 0;
+        // The spin box selects with the caret at the start.
+        QTest::newRow("Shift+Right after Tab") << Qt::TabFocusReason << QList<int> { Qt::Key_Right } << 1 << 2;
+    }
+    void targetReadsLikeARollField()
+    {
+        QFETCH(Qt::FocusReason, reason);
+        QFETCH(QList<int>, keys);
+        TOddsWindow fresh;
+        linkOddsWindow(*form, fresh);
+        fresh.showOdds();
+        QVERIFY(QTest::qWaitForWindowActive(&fresh));
+        fresh.Target->setValue(10);
+        fresh.AppendToNotepad->setEnabled(true);
+        fresh.AppendToNotepad->setFocus();
+        fresh.Target->setFocus(reason);
+        for (int key : keys)
+            QTest::keyClick(fresh.Target, Qt::Key(key), Qt::ShiftModifier);
+
+        QAccessibleInterface* target = accessible(fresh.Target);
+        QCOMPARE(target->role(), QAccessible::SpinBox);
+        QCOMPARE(target->text(QAccessible::Name), QStringLiteral("At least"));
+        QCOMPARE(target->text(QAccessible::Value), QStringLiteral("10"));
+        QCOMPARE(target->valueInterface()->currentValue().toInt(), 10);
+        // The line edit inside is no control of its own, which would read the value again.
+        QCOMPARE(target->childCount(), 0);
+        auto* edit = fresh.Target->findChild<QLineEdit*>();
+        for (QAccessibleTextInterface* read : { target->textInterface(), accessible(edit)->textInterface() }) {
+            QVERIFY(read);
+            QCOMPARE(read->text(0, read->characterCount()), QStringLiteral("10"));
+            int start = -1;
+            int end = -1;
+            QCOMPARE(read->attributes(1, &start, &end), QString());
+            QCOMPARE(end - start, 2);
+            read->selection(0, &start, &end);
+            QTEST(start, "start");
+            QTEST(end, "end");
+            QCOMPARE(read->selectionCount(), end > start ? 1 : 0);
+        }
+        // Only the telling changed: typing still replaces what Tab selected.
+        QVERIFY(edit->hasSelectedText());
+    }
+
     // The places of a field's characters, for screen magnifiers and braille routing: in order,
     // inside the field, wherever the caret stands.
     void rollFieldCharactersInOrder_data()

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSpinBox>
 
 namespace {
 
@@ -17,8 +18,12 @@ class SelectionOnEntry : public QObject {
 public:
     explicit SelectionOnEntry(QLineEdit* edit)
         : QObject(edit)
+        , edit(edit)
     {
-        edit->installEventFilter(this);
+        // A spin box takes the focus for its line edit and hands the focus events on directly,
+        // past the line edit's event filters.
+        QWidget* focusTaker = edit->focusProxy() ? edit->focusProxy() : edit;
+        focusTaker->installEventFilter(this);
         connect(edit, &QLineEdit::selectionChanged, this, [this, edit] {
             entering = entering && edit->hasSelectedText() && edit->selectedText() == edit->text();
         });
@@ -27,19 +32,20 @@ public:
     bool selectedOnEntry() const { return entering; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::FocusIn) {
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             const bool byKey = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
                 || reason == Qt::ShortcutFocusReason;
             // The line edit selects all only where nothing is selected yet.
-            entering = byKey && !static_cast<QLineEdit*>(watched)->hasSelectedText();
+            entering = byKey && !edit->hasSelectedText();
         }
         return false;
     }
 
 private:
+    QLineEdit* edit;
     bool entering = false;
 };
 
@@ -170,10 +176,64 @@ QRect AccessibleLineEdit::characterRect(int offset) const
     return QRect(edit()->mapToGlobal(character.topLeft()), character.size());
 }
 
+// A spin box read as a roll field is: its name, then its value once, from the text of its line
+// edit, with the selection Tab makes kept quiet. Qt's own interface reads the line edit with Qt's
+// line edit interface, which tells that selection.
+class AccessibleSpinBox : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit AccessibleSpinBox(QSpinBox* box)
+        : QAccessibleWidget(box, QAccessible::SpinBox)
+    {
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        // The text, caret and selection are the line edit's, as the line edit tells them.
+        if (type == QAccessible::TextInterface || type == QAccessible::EditableTextInterface) {
+            if (QAccessibleInterface* edit = lineEdit())
+                return edit->interface_cast(type);
+        }
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.editable = !box()->isReadOnly();
+        state.selectableText = true;
+        return state;
+    }
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return box()->text();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QVariant currentValue() const override { return box()->value(); }
+    void setCurrentValue(const QVariant& value) override { box()->setValue(value.toInt()); }
+    QVariant maximumValue() const override { return box()->maximum(); }
+    QVariant minimumValue() const override { return box()->minimum(); }
+    QVariant minimumStepSize() const override { return box()->singleStep(); }
+
+private:
+    QSpinBox* box() const { return static_cast<QSpinBox*>(widget()); }
+    // The spin box keeps its line edit to itself; it is its one line edit child.
+    QAccessibleInterface* lineEdit() const
+    {
+        auto* edit = box()->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+        return edit ? QAccessible::queryAccessibleInterface(edit) : nullptr;
+    }
+};
+
 QAccessibleInterface* accessibleLineEdit(const QString& className, QObject* object)
 {
     if (className == QLatin1String("QLineEdit"))
         return new AccessibleLineEdit(static_cast<QLineEdit*>(object));
+    if (className == QLatin1String("QSpinBox"))
+        return new AccessibleSpinBox(static_cast<QSpinBox*>(object));
     return nullptr;
 }
 

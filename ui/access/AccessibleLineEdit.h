@@ -9,7 +9,10 @@
 // The selection a field makes of its own as Tab enters it is not reported (see the source).
 #pragma once
 
-// Gives every line edit made from now on this interface; a second call changes nothing.
-// Call it before the first line edit is made: Qt keeps the interface it made first for the life
-// of the widget.
+// A spin box is read the same way: its name, its value once, and the text of its line edit through
+// this interface.
+//
+// Gives every line edit and spin box made from now on these interfaces; a second call changes
+// nothing. Call it before the first of them is made: Qt keeps the interface it made first for the
+// life of the widget.
 void presentLineEditsWhole();

@@ -4,7 +4,6 @@
 #include "ui/access/AccessibleTabBar.h"
 #include "ui/widgets/FixedFrame.h"
 #include "ui/widgets/StoredLayout.h"
-#include "ui_Htdb.h"
 
 #include <QFile>
 #include <QFontInfo>
@@ -92,13 +91,7 @@ void nameAccessibleControls(THelpDB& w)
 THelpDB::THelpDB(QWidget* parent)
     : QWidget(parent)
 {
-    Ui::Htdb form;
-    form.setupUi(this);
-    TabbedNotebook1 = form.TabbedNotebook1;
-    HelpText = form.HelpText;
-    NotepadHelp = form.NotepadHelp;
-    MenusHelp = form.MenusHelp;
-    ExpressionsHelp = form.ExpressionsHelp;
+    setupUi(this);
 
     // A fixed frame with the close box only and no icon, as an ordinary window of the program
     // that can lie behind the main window. Closing hides it, and it never keeps the program

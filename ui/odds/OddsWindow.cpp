@@ -3,6 +3,7 @@
 #include "engine/OddsTable.h"
 #include "engine/RollOdds.h"
 #include "engine/notation/ExpressionOdds.h"
+#include "ui/access/AccessibleLineEdit.h"
 #include "ui/access/AccessibleNames.h"
 #include "ui/access/Announcer.h"
 #include "ui/odds/LocalFigures.h"
@@ -11,7 +12,6 @@
 #include "ui/widgets/DiceApplication.h"
 #include "ui/widgets/FixedFrame.h"
 #include "ui/widgets/StoredLayout.h"
-#include "ui_OddsWindow.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -96,14 +96,12 @@ void nameAccessibleControls(TOddsWindow& w)
     nameControl(w.AppendToNotepad, QStringLiteral("Append to Notepad"),
         QStringLiteral("Writes the odds table into the notes"));
     // Each figure is labelled by the caption before it.
-    const std::pair<const char*, QLabel*> figures[] = { { "MeanCaption", w.MeanValue },
-        { "StandardDeviationCaption", w.StandardDeviationValue }, { "MedianCaption", w.MedianValue },
-        { "LowestCaption", w.LowestValue }, { "HighestCaption", w.HighestValue },
-        { "ChanceCaption", w.ChanceValue }, { "RepetitionsCaption", w.RepetitionsChance } };
-    for (const auto& [caption, figure] : figures) {
-        if (auto* label = w.findChild<QLabel*>(QLatin1String(caption)))
-            label->setBuddy(figure);
-    }
+    const std::pair<QLabel*, QLabel*> figures[] = { { w.MeanCaption, w.MeanValue },
+        { w.StandardDeviationCaption, w.StandardDeviationValue }, { w.MedianCaption, w.MedianValue },
+        { w.LowestCaption, w.LowestValue }, { w.HighestCaption, w.HighestValue },
+        { w.ChanceCaption, w.ChanceValue }, { w.RepetitionsCaption, w.RepetitionsChance } };
+    for (const auto& [caption, figure] : figures)
+        caption->setBuddy(figure);
     makeFiguresReadable(w);
     nameAccessibleFigures(w);
 }
@@ -113,21 +111,9 @@ void nameAccessibleControls(TOddsWindow& w)
 TOddsWindow::TOddsWindow(QWidget* parent)
     : QWidget(parent)
 {
-    Ui::OddsWindow form;
-    form.setupUi(this);
-    Chart = form.Chart;
-    Problem = form.Problem;
-    MeanValue = form.MeanValue;
-    StandardDeviationValue = form.StandardDeviationValue;
-    MedianValue = form.MedianValue;
-    LowestValue = form.LowestValue;
-    HighestValue = form.HighestValue;
-    Target = form.Target;
-    ChanceValue = form.ChanceValue;
-    RepetitionsCaption = form.RepetitionsCaption;
-    RepetitionsChance = form.RepetitionsChance;
-    AppendToNotepad = form.AppendToNotepad;
-    Luck = form.Luck;
+    // Before the target is made, also where the odds window is made without the main window.
+    presentLineEditsWhole();
+    setupUi(this);
     ChanceAnnouncer = new Announcer(this);
 
     // Like the help window: a fixed frame with the close box only, an ordinary window of the

@@ -9,10 +9,19 @@
 // roll beyond what is counted exactly shows its message in place of the chart. One instance is
 // created hidden at start-up, linked to the form (followForm), and lives until the program
 // ends, so its place and the user's target last for the run.
+//
+// Every control of the stored layout is a public member under its own name (from
+// Ui::OddsWindow): Chart; Problem, the message of a roll that has no odds to show, in place of
+// the chart; the figures MeanValue, StandardDeviationValue, MedianValue, LowestValue and
+// HighestValue, each after its caption (MeanCaption, ...); Target, "At least", preset to the mean
+// rounded up for every new roll until the user sets it, with ChanceValue, RepetitionsCaption and
+// RepetitionsChance; AppendToNotepad; and Luck, the luck of the last roll marked on the chart
+// (empty without marks).
 #pragma once
 
 #include "engine/RollNotation.h"
 #include "engine/notation/ExpressionParser.h"
+#include "ui_OddsWindow.h"
 
 #include <QWidget>
 
@@ -22,18 +31,14 @@
 #include <vector>
 
 class Announcer;
-class OddsChart;
 class RollForm;
-class QLabel;
-class QPushButton;
-class QSpinBox;
 
 namespace engine {
 struct CountedDice;
 struct RollDistribution;
 }
 
-class TOddsWindow : public QWidget {
+class TOddsWindow : public QWidget, public Ui::OddsWindow {
     Q_OBJECT
 
 public:
@@ -60,22 +65,6 @@ public:
     // until the form's roll changes.
     void showOddsOf(const engine::ParsedRoll& roll);
 
-    OddsChart* Chart = nullptr;
-    // The message of a roll that has no odds to show, in place of the chart.
-    QLabel* Problem = nullptr;
-    QLabel* MeanValue = nullptr;
-    QLabel* StandardDeviationValue = nullptr;
-    QLabel* MedianValue = nullptr;
-    QLabel* LowestValue = nullptr;
-    QLabel* HighestValue = nullptr;
-    // "At least": preset to the mean rounded up for every new roll, until the user sets it.
-    QSpinBox* Target = nullptr;
-    QLabel* ChanceValue = nullptr;
-    QLabel* RepetitionsCaption = nullptr;
-    QLabel* RepetitionsChance = nullptr;
-    QPushButton* AppendToNotepad = nullptr;
-    // The luck of the last roll marked on the chart; empty without marks.
-    QLabel* Luck = nullptr;
     // Tells a screen reader the target's chances as the user changes the target, and the luck of
     // each roll marked on the chart.
     Announcer* ChanceAnnouncer = nullptr;
