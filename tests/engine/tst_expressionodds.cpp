@@ -53,8 +53,10 @@ DieOutcomes walkDie(const DiceGroup& group)
     DieOutcomes ended, going { { { 0, 0 }, 1.0 } };
     for (int explosions = 0; !going.empty(); ++explosions) {
         DieOutcomes next;
-        for (const auto& [sofar, chance] : going) {
-            walkThrow(group, chance, 0, [&](std::int64_t face, double p) {
+        for (const auto& [state, stateChance] : going) {
+            // Copied out of the binding: clang 14 cannot capture a structured binding in a lambda.
+            const std::pair<std::int64_t, int> sofar = state;
+            walkThrow(group, stateChance, 0, [&](std::int64_t face, double p) {
                 const std::int64_t counted = explosions > 0 && penetrating ? face - 1 : face;
                 const std::pair<std::int64_t, int> now { sofar.first + counted,
                     sofar.second + (countsApart ? score(group, counted) : 0) };
